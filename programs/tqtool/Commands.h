@@ -1,0 +1,8 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+// Each group of tqtool subcommands: args are what follows the group's name.
+// Returns the process exit status; errors are one line on stderr.
+int settingsCommand(std::span<const std::string> args);
