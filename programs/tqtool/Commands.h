@@ -6,3 +6,5 @@
 // Each group of tqtool subcommands: args are what follows the group's name.
 // Returns the process exit status; errors are one line on stderr.
 int settingsCommand(std::span<const std::string> args);
+int skinCommand(std::span<const std::string> args);
+int packageCommand(std::span<const std::string> args);

@@ -16,6 +16,8 @@ struct CommandGroup {
 
 constexpr CommandGroup kGroups[] = {
     {"settings", settingsCommand},
+    {"skin", skinCommand},
+    {"package", packageCommand},
 };
 
 void printUsage() {
