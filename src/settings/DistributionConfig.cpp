@@ -1,0 +1,120 @@
+#include "settings/DistributionConfig.h"
+
+#include "settings/Settings.h"
+
+namespace tolva {
+namespace {
+
+// What a line does when its value is empty or "*".
+enum class LineRule {
+    KeepWhenEmpty,       // empty: the field is left as it was; "*" is a value
+    ClearWhenEmpty,      // empty or "*": the field is cleared
+    SwitchOnUnlessNo,    // empty or starting with "n": cleared; "*" is a value
+    LanguageWithDefault, // empty: left as it was, "en.dll" when unset; "*" is a value
+};
+
+struct LineSpec {
+    int field;
+    LineRule rule;
+};
+
+constexpr LineSpec kLines[] = {
+    {6, LineRule::KeepWhenEmpty},       // 0 distribution default skin
+    {8, LineRule::KeepWhenEmpty},       // 1 portal base path
+    {9, LineRule::KeepWhenEmpty},       // 2 portal host
+    {12, LineRule::KeepWhenEmpty},      // 3 home page
+    {13, LineRule::ClearWhenEmpty},     // 4 download server
+    {5, LineRule::SwitchOnUnlessNo},    // 5 restricted browsing
+    {14, LineRule::ClearWhenEmpty},     // 6 search address
+    {7, LineRule::LanguageWithDefault}, // 7 default language
+    {10, LineRule::ClearWhenEmpty},     // 8 servlet path
+    {11, LineRule::ClearWhenEmpty},     // 9 second host
+    {15, LineRule::ClearWhenEmpty},     // 10 "-r" page
+    {29, LineRule::ClearWhenEmpty},     // 11 "-h" page
+    {31, LineRule::ClearWhenEmpty},     // 12 request prefix
+    {30, LineRule::ClearWhenEmpty},     // 13 "-a" page
+    {22, LineRule::ClearWhenEmpty},     // 14 mail server
+    {26, LineRule::ClearWhenEmpty},     // 15 web mail window title
+    {27, LineRule::ClearWhenEmpty},     // 16 compose window title
+    {17, LineRule::ClearWhenEmpty},     // 17 reporting base
+    {18, LineRule::ClearWhenEmpty},     // 18 account information path
+    {19, LineRule::ClearWhenEmpty},     // 19 web mail path
+    {20, LineRule::ClearWhenEmpty},     // 20 page path
+    {21, LineRule::ClearWhenEmpty},     // 21 page path
+    {23, LineRule::ClearWhenEmpty},     // 22 notification poll
+    {24, LineRule::ClearWhenEmpty},     // 23 messenger download page
+    {25, LineRule::ClearWhenEmpty},     // 24 language page
+};
+static_assert(std::size(kLines) == DistributionConfig::kLineCount);
+
+constexpr int kServletPathLine = 8;
+constexpr int kSecondHostLine = 9;
+constexpr std::string_view kFallbackLanguage = "en.dll";
+
+std::string lineValue(std::string_view line) {
+    if (!line.starts_with('#'))
+        return std::string(line);
+    size_t close = line.find('#', 1);
+    // An unclosed label holds no value.
+    return close == std::string_view::npos ? std::string() : std::string(line.substr(close + 1));
+}
+
+} // namespace
+
+DistributionConfig DistributionConfig::parse(std::string_view text) {
+    DistributionConfig config;
+    text = text.substr(0, kMaxFileSize);
+    if (text.empty() || text.front() == '<')
+        return config;
+    config.m_valid = true;
+    size_t pos = 0;
+    while (pos < text.size() && config.m_values.size() < kLineCount) {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        config.m_values.push_back(lineValue(text.substr(pos, end - pos)));
+        pos = end;
+        if (pos < text.size() && text[pos] == '\r')
+            ++pos;
+        else if (pos < text.size())
+            ++pos; // a lone LF
+        if (pos < text.size() && text[pos] == '\n' && text[pos - 1] == '\r')
+            ++pos; // the LF of CR LF
+    }
+    return config;
+}
+
+bool DistributionConfig::applyTo(Settings& settings) const {
+    if (!m_valid)
+        return false;
+    for (size_t line = 0; line < kLineCount; ++line) {
+        const std::string value = this->value(line);
+        const LineSpec& spec = kLines[line];
+        switch (spec.rule) {
+        case LineRule::KeepWhenEmpty:
+            if (!value.empty())
+                (void)settings.writeField(spec.field, value);
+            break;
+        case LineRule::ClearWhenEmpty:
+            (void)settings.writeField(spec.field, value == "*" ? std::string() : value);
+            break;
+        case LineRule::SwitchOnUnlessNo:
+            (void)settings.writeField(spec.field, value.starts_with('n') ? std::string() : value);
+            break;
+        case LineRule::LanguageWithDefault:
+            if (!value.empty())
+                (void)settings.writeField(spec.field, value);
+            else if (!settings.isSet(spec.field))
+                (void)settings.writeField(spec.field, kFallbackLanguage);
+            break;
+        }
+        bool stored = !value.empty() && value != "*";
+        if (line == kServletPathLine && stored)
+            settings.setServletPathOverride(value);
+        if (line == kSecondHostLine && stored)
+            settings.setSecondHostOverride(value);
+    }
+    return true;
+}
+
+} // namespace tolva

@@ -1,0 +1,78 @@
+#include "settings/UsageTimesFile.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace tolva {
+namespace {
+
+// The archive's one-byte length covers texts up to 254 characters; 255 would
+// announce a longer length field, which these files never need.
+constexpr size_t kMaxShortString = 254;
+
+Status replaceFile(const std::filesystem::path& path, const std::string& content) {
+    // Written beside the file and renamed over it, so a crash never leaves half a period.
+    std::filesystem::path temp = path.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        if (!out.flush())
+            return Error{"Cannot write the usage times file " + temp.string() + "."};
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec)
+        return Error{"Cannot replace the usage times file " + path.string() + ": " + ec.message()};
+    return {};
+}
+
+} // namespace
+
+std::string UsageTimesFile::encode(const UsagePeriod& period) {
+    std::string out;
+    for (const std::string* text : {&period.start, &period.end}) {
+        std::string_view part = std::string_view(*text).substr(0, kMaxShortString);
+        out += static_cast<char>(part.size());
+        out += part;
+    }
+    return out;
+}
+
+Result<std::optional<UsagePeriod>> UsageTimesFile::decode(std::string_view bytes) {
+    if (bytes.empty())
+        return std::optional<UsagePeriod>();
+    UsagePeriod period;
+    size_t pos = 0;
+    for (std::string* text : {&period.start, &period.end}) {
+        if (pos >= bytes.size())
+            return Error{"The usage times file ends before its second time."};
+        size_t length = static_cast<unsigned char>(bytes[pos++]);
+        if (length > kMaxShortString || pos + length > bytes.size())
+            return Error{"The usage times file is damaged."};
+        *text = std::string(bytes.substr(pos, length));
+        pos += length;
+    }
+    return std::optional<UsagePeriod>(std::move(period));
+}
+
+Result<std::optional<UsagePeriod>> UsageTimesFile::read() const {
+    std::lock_guard lock(m_mutex);
+    std::ifstream in(m_path, std::ios::binary);
+    if (!in)
+        return std::optional<UsagePeriod>();
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return decode(bytes.str());
+}
+
+Status UsageTimesFile::write(const UsagePeriod& period) {
+    std::lock_guard lock(m_mutex);
+    return replaceFile(m_path, encode(period));
+}
+
+Status UsageTimesFile::clear() {
+    std::lock_guard lock(m_mutex);
+    return replaceFile(m_path, {});
+}
+
+} // namespace tolva
