@@ -107,7 +107,8 @@ Status Settings::writeField(int number, std::string_view text, std::optional<int
     auto spec = fieldSpec(number);
     if (!spec)
         return Error{"There is no settings field " + std::to_string(number) + "."};
-    int slot = profile.value_or(currentProfile());
+    // A negative profile means slot 0, as everywhere in the file.
+    int slot = std::max(profile.value_or(currentProfile()), 0);
     if (slot >= kProfileSlotCount)
         return Error{"There is no profile slot " + std::to_string(slot) + "."};
     // A zero byte would end the stored text early; the capacity ends it for good.
