@@ -20,11 +20,11 @@ constexpr CommandGroup kGroups[] = {
     {"package", packageCommand},
 };
 
-void printUsage() {
-    std::fputs("usage: tqtool GROUP SUBCOMMAND ARGS...\ngroups:", stderr);
+std::string groupNames() {
+    std::string names;
     for (const auto& group : kGroups)
-        std::fprintf(stderr, " %.*s", static_cast<int>(group.name.size()), group.name.data());
-    std::fputs("\n", stderr);
+        names += (names.empty() ? "" : " ") + std::string(group.name);
+    return names;
 }
 
 } // namespace
@@ -32,14 +32,14 @@ void printUsage() {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
-        printUsage();
+        std::fprintf(stderr, "usage: tqtool GROUP SUBCOMMAND ARGS... (groups: %s)\n", groupNames().c_str());
         return 2;
     }
     for (const auto& group : kGroups) {
         if (args[0] == group.name)
             return group.run(std::span<const std::string>(args).subspan(1));
     }
-    std::fprintf(stderr, "tqtool: unknown command group \"%s\"\n", args[0].c_str());
-    printUsage();
+    std::fprintf(stderr, "tqtool: unknown command group \"%s\" (groups: %s)\n", args[0].c_str(),
+                 groupNames().c_str());
     return 2;
 }
