@@ -1,0 +1,12 @@
+#include "fakes/FakeMessageBox.h"
+
+namespace tolva::test {
+
+platform::MessageBoxResult FakeMessageBox::show(platform::WindowId owner, std::string_view text,
+                                                std::string_view caption, platform::MessageBoxButtons buttons,
+                                                platform::MessageBoxIcon icon) {
+    shown.push_back({owner, std::string(text), std::string(caption), buttons, icon});
+    return answer;
+}
+
+} // namespace tolva::test
