@@ -1,0 +1,211 @@
+#include "Accounts.h"
+
+#include "Database.h"
+#include "Favourites.h"
+#include "FormData.h"
+#include "Reply.h"
+#include "SignInLedger.h"
+#include "Text.h"
+
+#include <ctime>
+
+namespace tolva::server {
+
+namespace {
+
+constexpr std::size_t kMaxUid = 32;
+constexpr std::size_t kMaxPassword = 32;
+constexpr std::size_t kMaxEmail = 100;
+constexpr std::size_t kTokenLength = 14;
+
+constexpr const char* kSelectUser = "SELECT uid, salt, hash, rpassw, email, token, community, phone, notices "
+                                    "FROM users WHERE uid = ?1";
+constexpr const char* kSelectUserByToken = "SELECT uid, salt, hash, rpassw, email, token, community, phone, "
+                                           "notices FROM users WHERE token = ?1";
+
+UserRecord readUser(const Statement& row) {
+    UserRecord user;
+    user.uid = row.text(0);
+    user.password.salt = row.blob(1);
+    user.password.hash = row.blob(2);
+    user.rpassw = row.text(3);
+    user.email = row.text(4);
+    user.token = row.text(5);
+    user.community = row.text(6);
+    user.phone = row.text(7);
+    user.notices = row.integer(8);
+    return user;
+}
+
+// The token's first character is a letter: the program takes a token that
+// has a lower-case letter among its first 14 characters to be 14 long.
+std::string newToken() {
+    return randomText(1, "abcdefghijklmnopqrstuvwxyz") +
+           randomText(kTokenLength - 1, "abcdefghijklmnopqrstuvwxyz0123456789");
+}
+
+std::string accountLines(const UserRecord& user, std::string_view password) {
+    std::string lines = oneLine(user.uid) + "\n";
+    lines += oneLine(password);
+    lines += "\n";
+    lines += oneLine(user.rpassw) + "\n";
+    lines += oneLine(user.email) + "\n";
+    return lines;
+}
+
+// Checks the account fields of a registration or update; empty when fine.
+std::string checkAccountFields(const FormData& form, bool checkUid) {
+    const std::string& uid = form.value("uid");
+    const std::string& password = form.value("wpassw");
+    const std::string& rpassw = form.value("rpassw");
+    const std::string& email = form.value("email");
+    if (checkUid && (uid.empty() || uid.size() > kMaxUid || !isPortalText(uid)))
+        return "The user id must be 1 to 32 letters, digits or _ . @ -";
+    if (password.empty() || password.size() > kMaxPassword || !isPortalText(password))
+        return "The password must be 1 to 32 letters, digits or _ . @ -";
+    if (rpassw.size() > kMaxPassword || !isPortalText(rpassw))
+        return "The rpassw value must be up to 32 letters, digits or _ . @ -";
+    if (email.size() > kMaxEmail || email.find_first_of("\r\n") != std::string::npos)
+        return "The e-mail address is too long";
+    return {};
+}
+
+OperationReply signedIn(const UserRecord& user, std::string_view password, std::string listing) {
+    return {sectionsReply(accountLines(user, password), listing), identityCookie(user)};
+}
+
+} // namespace
+
+std::optional<UserRecord> findUser(Connection& db, std::string_view uid) {
+    Statement row = db.prepare(kSelectUser);
+    row.bind(1, uid);
+    if (!row.next())
+        return std::nullopt;
+    return readUser(row);
+}
+
+std::optional<UserRecord> findUserByToken(Connection& db, std::string_view token) {
+    Statement row = db.prepare(kSelectUserByToken);
+    row.bind(1, token);
+    if (!row.next())
+        return std::nullopt;
+    return readUser(row);
+}
+
+std::optional<UserRecord> authenticate(Connection& db, std::string_view uid, std::string_view password) {
+    if (uid.empty() || uid.size() > kMaxUid || password.size() > kMaxPassword)
+        return std::nullopt;
+    auto user = findUser(db, uid);
+    if (!user || !passwordMatches(user->password, password))
+        return std::nullopt;
+    return user;
+}
+
+bool userExists(Connection& db, std::string_view uid) {
+    if (uid.empty() || uid.size() > kMaxUid)
+        return false;
+    Statement row = db.prepare("SELECT 1 FROM users WHERE uid = ?1");
+    row.bind(1, uid);
+    return row.next();
+}
+
+std::string identityCookie(const UserRecord& user) {
+    return std::string(kIdentityCookie) + "=" + user.token + user.uid + "; Path=/; Max-Age=31536000";
+}
+
+std::optional<UserRecord> userFromCookieHeader(Connection& db, std::string_view header) {
+    std::string name = std::string(kIdentityCookie) + "=";
+    std::size_t at = 0;
+    while ((at = header.find(name, at)) != std::string_view::npos) {
+        if (at == 0 || header[at - 1] == ' ' || header[at - 1] == ';')
+            break;
+        at += name.size();
+    }
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    std::string_view value = header.substr(at + name.size());
+    value = value.substr(0, value.find(';'));
+    if (value.size() < kTokenLength)
+        return std::nullopt;
+    return findUserByToken(db, value.substr(0, kTokenLength));
+}
+
+OperationReply login(PortalContext& portal, const OperationRequest& request) {
+    Connection& db = portal.database.connection();
+    const std::string& password = request.form.value("wpassw");
+    auto user = authenticate(db, request.form.value("uid"), password);
+    if (!user)
+        return {errorReply(kInvalidId), {}};
+    return signedIn(*user, password, ownTopLevelListing(db, user->uid));
+}
+
+OperationReply registerAccount(PortalContext& portal, const OperationRequest& request) {
+    const FormData& form = request.form;
+    if (std::string problem = checkAccountFields(form, true); !problem.empty())
+        return {errorReply(problem), {}};
+    Connection& db = portal.database.connection();
+    if (userExists(db, form.value("uid")))
+        return {errorReply("The user id is already taken"), {}};
+    PasswordHash hash = hashPassword(form.value("wpassw"));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Statement insert =
+            db.prepare("INSERT INTO users (uid, salt, hash, rpassw, email, token, community, created) "
+                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?1, ?7)");
+        insert.bind(1, form.value("uid"))
+            .bindBlob(2, hash.salt)
+            .bindBlob(3, hash.hash)
+            .bind(4, form.value("rpassw"))
+            .bind(5, form.value("email"))
+            .bind(6, newToken())
+            .bind(7, static_cast<std::int64_t>(std::time(nullptr)));
+        if (insert.run()) {
+            auto user = findUser(db, form.value("uid"));
+            if (!user)
+                break;
+            return signedIn(*user, form.value("wpassw"), {});
+        }
+        // A unique clash: the same id registered a moment ago, or (rarely) the token.
+        if (userExists(db, form.value("uid")))
+            return {errorReply("The user id is already taken"), {}};
+    }
+    return {errorReply(kServerError), {}};
+}
+
+OperationReply signInForUpdate(PortalContext& portal, const OperationRequest& request) {
+    Connection& db = portal.database.connection();
+    const std::string& password = request.form.value("wpassw");
+    auto user = authenticate(db, request.form.value("uid"), password);
+    if (!user)
+        return {errorReply(kInvalidId), {}};
+    portal.signIns.record(user->uid, request.remoteAddress);
+    return signedIn(*user, password, {});
+}
+
+OperationReply updateAccount(PortalContext& portal, const OperationRequest& request) {
+    const FormData& form = request.form;
+    Connection& db = portal.database.connection();
+    auto user = findUser(db, form.value("uid"));
+    if (!user)
+        return {errorReply(kInvalidId), {}};
+    if (std::string problem = checkAccountFields(form, false); !problem.empty())
+        return {errorReply(problem), {}};
+    // The request names the new password only: it must follow a sign-in, or
+    // leave the password as it is.
+    bool allowed = portal.signIns.consume(user->uid, request.remoteAddress) ||
+                   passwordMatches(user->password, form.value("wpassw"));
+    if (!allowed)
+        return {errorReply(kInvalidId), {}};
+    PasswordHash hash = hashPassword(form.value("wpassw"));
+    Statement update =
+        db.prepare("UPDATE users SET salt = ?2, hash = ?3, rpassw = ?4, email = ?5 WHERE uid = ?1");
+    update.bind(1, user->uid)
+        .bindBlob(2, hash.salt)
+        .bindBlob(3, hash.hash)
+        .bind(4, form.value("rpassw"))
+        .bind(5, form.value("email"));
+    if (!update.run())
+        return {errorReply(kServerError), {}};
+    return {okReply(""), {}};
+}
+
+} // namespace tolva::server

@@ -1,0 +1,61 @@
+#include "PasswordHash.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace tolva::server {
+
+namespace {
+
+std::string randomBytes(std::size_t count) {
+    std::string bytes(count, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(count)) != 1) {
+        // Without a working generator every salt and token would be guessable.
+        std::abort();
+    }
+    return bytes;
+}
+
+std::string sha256(std::string_view salt, std::string_view password) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    bool ok = context != nullptr && EVP_DigestInit_ex(context, EVP_sha256(), nullptr) == 1 &&
+              EVP_DigestUpdate(context, salt.data(), salt.size()) == 1 &&
+              EVP_DigestUpdate(context, password.data(), password.size()) == 1 &&
+              EVP_DigestFinal_ex(context, digest, &size) == 1;
+    EVP_MD_CTX_free(context);
+    if (!ok)
+        std::abort();
+    return std::string(reinterpret_cast<const char*>(digest), size);
+}
+
+} // namespace
+
+PasswordHash hashPassword(std::string_view password) {
+    PasswordHash result;
+    result.salt = randomBytes(16);
+    result.hash = sha256(result.salt, password);
+    return result;
+}
+
+bool passwordMatches(const PasswordHash& stored, std::string_view password) {
+    std::string candidate = sha256(stored.salt, password);
+    return candidate.size() == stored.hash.size() &&
+           CRYPTO_memcmp(candidate.data(), stored.hash.data(), candidate.size()) == 0;
+}
+
+std::string randomText(std::size_t length, std::string_view alphabet) {
+    std::string bytes = randomBytes(length);
+    std::string text;
+    text.reserve(length);
+    for (unsigned char b : bytes)
+        text.push_back(alphabet[b % alphabet.size()]);
+    return text;
+}
+
+} // namespace tolva::server

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tolva::server {
+
+class Database;
+class FormData;
+class SignInLedger;
+
+// What every operation handler may use: the store, the address the server is
+// reached at ("http://127.0.0.1:8080") and the pending account updates.
+struct PortalContext {
+    Database& database;
+    std::string baseAddress;
+    SignInLedger& signIns;
+};
+
+// The portal's fixed places.
+inline constexpr std::string_view kBasePath = "/z1000/";
+inline constexpr std::string_view kServletPath = "/servlet/my";
+inline constexpr std::string_view kDownloadPath = "/ravevivi_downloads/";
+inline constexpr std::string_view kIdentityCookie = "tqvid";
+
+struct OperationRequest {
+    const FormData& form;
+    std::string remoteAddress;
+};
+
+struct OperationReply {
+    std::string body;
+    // Set-Cookie value when the operation signed a user in.
+    std::string cookie;
+};
+
+using OperationHandler = OperationReply (*)(PortalContext&, const OperationRequest&);
+
+} // namespace tolva::server

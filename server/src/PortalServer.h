@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Database.h"
+#include "Downloads.h"
+#include "Portal.h"
+#include "RequestLog.h"
+#include "SignInLedger.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace httplib {
+class Server;
+}
+
+namespace tolva::server {
+
+struct ServerOptions {
+    std::string host;
+    int port = 0; // 0 = any free port
+    std::filesystem::path dataFolder;
+    std::string logFile; // empty = no request log
+    // Where the build left the download area (beside the executable).
+    std::filesystem::path builtDownloads;
+};
+
+// The portal on one HTTP listener: pages below the base path, the servlets,
+// the download area, the notification poll, the keep-alive address and the
+// account information.
+class PortalServer {
+public:
+    PortalServer();
+    ~PortalServer();
+    PortalServer(const PortalServer&) = delete;
+    PortalServer& operator=(const PortalServer&) = delete;
+
+    // Opens the data folder and binds the listener; empty text on success.
+    std::string start(const ServerOptions& options);
+    // "127.0.0.1:40123": the address actually bound.
+    std::string listeningAddress() const;
+    // Serves until stop(); runs on the calling thread.
+    bool run();
+    // Any thread.
+    void stop();
+
+private:
+    void addRoutes();
+
+    std::unique_ptr<httplib::Server> m_http;
+    Database m_database;
+    SignInLedger m_signIns;
+    RequestLog m_log;
+    std::unique_ptr<Downloads> m_downloads;
+    std::unique_ptr<PortalContext> m_portal;
+    std::string m_host;
+    int m_port = 0;
+};
+
+} // namespace tolva::server
