@@ -18,6 +18,14 @@ Error libraryError(const std::string& what) {
     return Error{"Package is damaged: " + what + "."};
 }
 
+// "Menu is damaged: ..." becomes "Menu 128 is damaged: ...".
+Error numbered(const std::string& message, unsigned id) {
+    size_t space = message.find(' ');
+    if (space == std::string::npos)
+        return Error{message};
+    return Error{message.substr(0, space) + " " + std::to_string(id) + message.substr(space)};
+}
+
 struct Section {
     uint32_t virtualAddress = 0;
     uint32_t rawSize = 0; // clipped to the file
@@ -329,7 +337,7 @@ Result<Dib> ResourceLibrary::bitmap(unsigned id) const {
         return Error{"The package has no bitmap " + std::to_string(id) + "."};
     auto dib = decodeDib(*bytes);
     if (!dib)
-        return Error{"Bitmap " + std::to_string(id) + ": " + dib.error()};
+        return numbered(dib.error(), id);
     return dib;
 }
 
@@ -340,7 +348,7 @@ Result<MenuTemplate> ResourceLibrary::menu(unsigned id) const {
         return Error{"The package has no menu " + std::to_string(id) + "."};
     auto menu = parseMenuTemplate(*bytes);
     if (!menu)
-        return Error{"Menu " + std::to_string(id) + ": " + menu.error()};
+        return numbered(menu.error(), id);
     return menu;
 }
 
@@ -351,7 +359,7 @@ Result<DialogTemplate> ResourceLibrary::dialog(unsigned id) const {
         return Error{"The package has no dialog " + std::to_string(id) + "."};
     auto dialog = parseDialogTemplate(*bytes);
     if (!dialog)
-        return Error{"Dialog " + std::to_string(id) + ": " + dialog.error()};
+        return numbered(dialog.error(), id);
     return dialog;
 }
 

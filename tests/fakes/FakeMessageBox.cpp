@@ -1,4 +1,4 @@
-#include "fakes/FakeMessageBox.h"
+#include "FakeMessageBox.h"
 
 namespace tolva::test {
 

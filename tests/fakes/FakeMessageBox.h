@@ -19,7 +19,8 @@ public:
     };
 
     platform::MessageBoxResult show(platform::WindowId owner, std::string_view text, std::string_view caption,
-                                    platform::MessageBoxButtons buttons, platform::MessageBoxIcon icon) override;
+                                    platform::MessageBoxButtons buttons,
+                                    platform::MessageBoxIcon icon) override;
 
     std::vector<Shown> shown;
     platform::MessageBoxResult answer = platform::MessageBoxResult::Ok;
