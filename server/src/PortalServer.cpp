@@ -105,7 +105,27 @@ void PortalServer::stop() {
 }
 
 void PortalServer::addRoutes() {
-    httplib::Server& http = *m_http;
+    // Requests are logged before they are answered, so that whoever got a
+    // reply finds its request in the log.
+    struct LoggedServer {
+        httplib::Server& http;
+        RequestLog& log;
+        void Get(const std::string& pattern, httplib::Server::Handler handler) {
+            http.Get(pattern, wrap(std::move(handler)));
+        }
+        void Post(const std::string& pattern, httplib::Server::Handler handler) {
+            http.Post(pattern, wrap(std::move(handler)));
+        }
+        httplib::Server::Handler wrap(httplib::Server::Handler handler) {
+            if (!log.active())
+                return handler;
+            return [&log = log, handler](const httplib::Request& req, httplib::Response& res) {
+                log.write(req.method, req.target, req.body);
+                handler(req, res);
+            };
+        }
+    };
+    LoggedServer http{*m_http, m_log};
     PortalContext& portal = *m_portal;
     const Downloads& downloads = *m_downloads;
 
@@ -224,18 +244,16 @@ void PortalServer::addRoutes() {
         res.set_redirect(portal.baseAddress + std::string(kBasePath) + "tolvamain.htm");
     });
 
-    http.set_error_handler([pageRequest, sendPage](const httplib::Request& req, httplib::Response& res) {
-        if (res.status == 404 && res.body.empty()) {
-            Page page = notFoundPage(pageRequest(req));
-            res.set_content(page.html, kHtmlType);
-        }
-    });
-
-    if (m_log.active()) {
-        http.set_logger([this](const httplib::Request& req, const httplib::Response&) {
-            m_log.write(req.method, req.target, req.body);
+    m_http->set_error_handler(
+        [this, pageRequest, sendPage](const httplib::Request& req, httplib::Response& res) {
+            // Requests no route took have not been logged yet.
+            if (req.matches.empty())
+                m_log.write(req.method, req.target, req.body);
+            if (res.status == 404 && res.body.empty()) {
+                Page page = notFoundPage(pageRequest(req));
+                res.set_content(page.html, kHtmlType);
+            }
         });
-    }
 }
 
 } // namespace tolva::server
