@@ -203,6 +203,20 @@ void Settings::setCurrentProfileInMemory(int slot) {
     m_currentProfile = slot >= 0 && slot < kProfileSlotCount ? slot : -1;
 }
 
+Status Settings::selectProfile(int slot) {
+    if (slot < 0 || slot >= kProfileSlotCount)
+        return Error{"There is no profile slot " + std::to_string(slot) + "."};
+    Status status = writeField(field::kCurrentProfile, std::to_string(slot));
+    if (!status.ok())
+        return status;
+    auto image = m_file.readAt(0, kSettingsFileSize);
+    if (!image.ok())
+        return Error{image.error()};
+    std::lock_guard lock(m_mutex);
+    takeProfileFields(*image, slot);
+    return {};
+}
+
 std::string Settings::displayName(int slot) const {
     std::lock_guard lock(m_mutex);
     if (slot < 0 || slot >= kProfileSlotCount || !m_slots[slot])

@@ -57,6 +57,9 @@ public:
     // The slot of the current profile, or -1.
     int currentProfile() const;
     void setCurrentProfileInMemory(int slot);
+    // Makes the slot the current profile: stores it in field 3 and takes the
+    // slot's own fields 40..49 from the file.
+    Status selectProfile(int slot);
     // The display name of an occupied slot (empty for a free one), as of the last scan.
     std::string displayName(int slot) const;
     bool slotOccupied(int slot) const;
