@@ -31,6 +31,7 @@
 /* Extended window styles. */
 #define WS_EX_TOOLWINDOW 0x00000080L
 #define WS_EX_CLIENTEDGE 0x00000200L
+#define WS_EX_CONTEXTHELP 0x00000400L
 #define WS_EX_STATICEDGE 0x00020000L
 
 /* Dialog styles. */
@@ -40,6 +41,7 @@
 #define DS_3DLOOK 0x0004L
 #define DS_FIXEDSYS 0x0008L
 #define DS_CENTER 0x0800L
+#define DS_CONTEXTHELP 0x2000L
 #define DS_SHELLFONT (DS_SETFONT | DS_FIXEDSYS)
 
 /* Static controls. */

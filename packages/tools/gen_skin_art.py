@@ -789,7 +789,7 @@ def render_text_mask(text, font, pointsize):
         return None
     try:
         data = subprocess.run(
-            [exe, "-background", "black", "-fill", "white", "-font", font, "-pointsize", str(pointsize), "label:" + text, "-trim", "+repage", "pgm:-"],
+            [exe, "-background", "black", "-fill", "white", "-font", font, "-pointsize", str(pointsize), "label:" + text, "-trim", "+repage", "-depth", "8", "pgm:-"],
             check=True,
             capture_output=True,
         ).stdout
@@ -1026,6 +1026,21 @@ def build(out):
     out[876] = flat
 
 
+def language_card(greeting, name):
+    """Preview of a language package in the language chooser: a greeting on a card."""
+    w, h = 180, 120
+    c = Canvas(w, h)
+    c.vgradient(hexrgb("#ffffff"), hexrgb("#e8eef6"), 0, 0, w, h)
+    c.paint(lambda x, y: abs(math.hypot(x - 200, y - 170) - 110) - 14, ACCENT, alpha=0.10)
+    draw_logo(c, 14, 14, 22)
+    stamp_text(c, render_text_mask(greeting, "DejaVu-Sans-Bold", 26), 16, 50, hexrgb("#1f2937"))
+    stamp_text(c, render_text_mask(name, "DejaVu-Sans", 13), 17, 88, hexrgb("#4a5565"))
+    return c
+
+
+LANGUAGES = [("en", "Hello", "English"), ("es", "Hola", "Español"), ("fr", "Bonjour", "Français")]
+
+
 def main():
     os.makedirs(ART, exist_ok=True)
     os.makedirs(IMAGES, exist_ok=True)
@@ -1038,6 +1053,8 @@ def main():
             write_bmp1(path, bits, len(bits[0]), len(bits))
         else:
             write_bmp24(path, pic)
+    for code, greeting, name in LANGUAGES:
+        write_bmp24(os.path.join(PACKAGES, "lang", code, "preview.bmp"), language_card(greeting, name))
     write_ico(os.path.join(ART, "876.ico"), [app_icon(16), app_icon(32), app_icon(48)])
 
     # Backgrounds of the built-in panel pages: 1.gif a soft vertical wash for the
