@@ -23,8 +23,10 @@ constexpr int kWebLinkCommand = 0x46F;
 bool isDelimiter(char c) {
     return c == ',' || c == ' ';
 }
+// A label starts with a letter; a byte of a UTF-8 sequence counts as one, so
+// translated labels such as "Évènements" stay labels.
 bool isLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
 }
 
 // The string at n, or the number a "next" record sends the parse on to.

@@ -103,7 +103,7 @@ TEST_F(SkinPackageTest, ElementRecordsTable) {
     EXPECT_TRUE(e[1].hasTooltip);
     EXPECT_EQ(e[1].tooltipString, 2503);
     EXPECT_FALSE(e[2].shown);
-    EXPECT_EQ(e[3].label, "Tools");
+    EXPECT_EQ(e[3].label, "Ütilities");
     EXPECT_EQ(e[4].target, "http://example.com/page");
     EXPECT_EQ(e[4].identifier, 7);
     EXPECT_EQ(e[4].label, "Two words");
