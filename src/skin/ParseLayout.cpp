@@ -3,6 +3,9 @@
 #include "skin/ElementNameTable.h"
 #include "skin/TokenScanner.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 
 namespace tolva {
@@ -27,6 +30,11 @@ bool isDelimiter(char c) {
 // translated labels such as "Évènements" stay labels.
 bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Numbers in records are clamped to int, so sums of two of them are too.
+int saturatingAdd(int a, int b) {
+    return static_cast<int>(std::clamp<int64_t>(int64_t{a} + b, INT_MIN, INT_MAX));
 }
 
 // The string at n, or the number a "next" record sends the parse on to.
@@ -358,7 +366,7 @@ private:
         bar.rect.bottom = corners.integer();
         if (bar.anchor1 >= 4) {
             bar.anchor1 -= 4;
-            bar.anchor2 -= 4;
+            bar.anchor2 = saturatingAdd(bar.anchor2, -4);
             bar.flows = false;
             const int maxiy = m_model.specialBars.maxiy;
             if (k == m_model.specialBars.vsep && maxiy != -1) {
@@ -367,7 +375,7 @@ private:
                 const Rect& beside = m_model.bars[static_cast<size_t>(maxiy)].rect;
                 bar.rect.left = beside.right;
                 bar.rect.top = beside.top;
-                bar.rect.right = bar.rect.left + bar.rect.right;
+                bar.rect.right = saturatingAdd(bar.rect.left, bar.rect.right);
             }
         }
 

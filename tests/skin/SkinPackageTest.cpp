@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace tolva {
 namespace {
 
@@ -229,6 +231,29 @@ TEST_F(SkinPackageTest, ReparseClearsEveryIndex) {
     parseLayout(*package, layout, 2000, 4000, alerts);
     EXPECT_EQ(layout.model().slot(WellKnownSlot::MaximizeFirst), 8);
     EXPECT_EQ(layout.model().groups[0].size(), 3u);
+}
+
+// Numbers at the edges of int must neither wrap nor overflow while the parse
+// does its arithmetic on them.
+TEST_F(SkinPackageTest, ExtremeNumbersAreClampedNotWrapped) {
+    auto built = test::buildPackage(s_folder->path(), "extreme",
+                                    "STRINGTABLE\nBEGIN\n"
+                                    " 3999 \"2\"\n"
+                                    " 2000 \"bx,99999999999,-99999999999,0,1\"\n"
+                                    " 4000 \"maxiy,0,4,0,0,4,2147483647,0\"\n"
+                                    " 4005 \"vsep,0,4,0,0,-2147483648,2147483647,0\"\n"
+                                    "END\n");
+    ASSERT_TRUE(built);
+    auto package = SkinPackage::load(*built, 0);
+    ASSERT_TRUE(package);
+    SkinLayout layout;
+    ASSERT_EQ(parseLayout(*package.value(), layout, 2000, 4000, alerts), 1);
+    EXPECT_EQ(layout.model().elements[0].bitmap, INT_MAX);
+    EXPECT_EQ(layout.model().elements[0].anchor, INT_MIN);
+    const SkinBar& vsep = layout.model().bars.at(2);
+    EXPECT_EQ(vsep.anchor2, INT_MIN);
+    EXPECT_EQ(vsep.rect.left, INT_MAX);
+    EXPECT_EQ(vsep.rect.right, INT_MAX);
 }
 
 TEST_F(SkinPackageTest, NameTableFirstMatchWins) {
