@@ -87,12 +87,11 @@ bool FakeUiLoop::runUntil(const std::function<bool()>& done, std::chrono::millis
         runPending();
         if (done())
             return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        // done() may turn true without a post (another thread's state), so it is looked at often.
         std::unique_lock lock(m_mutex);
-        if (m_posted.wait_until(lock, deadline, [this] { return !m_queue.empty(); }))
-            continue;
-        lock.unlock();
-        runPending();
-        return done();
+        m_posted.wait_for(lock, std::chrono::milliseconds(10), [this] { return !m_queue.empty(); });
     }
 }
 

@@ -121,7 +121,9 @@ public:
         while (!m_bodyStarted && !m_done)
             if (!step())
                 return false;
-        if (m_done && m_result != CURLE_OK)
+        // A transfer that failed after the body began (a server that vanished mid-reply) has
+        // been sent; the failure shows when the body is read.
+        if (m_done && m_result != CURLE_OK && !m_bodyStarted)
             return failWith(m_result);
         long status = 0;
         curl_easy_getinfo(m_easy.get(), CURLINFO_RESPONSE_CODE, &status);
