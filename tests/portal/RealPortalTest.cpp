@@ -1,0 +1,90 @@
+// The portal client against the reference portal server over loopback.
+#include "PortalTestSupport.h"
+#include "platform/linux/CurlInternet.h"
+#include "portal/Messages.h"
+#include "portal/PortalConfigFetcher.h"
+#include "portal/PortalRequest.h"
+#include "portal/ReplySink.h"
+#include "server/PortalProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace tolva {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RealPortalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::path binary = std::filesystem::path(TOLVA_BINARY_DIR) / "server" / "tolva-portal";
+        if (!std::filesystem::exists(binary))
+            GTEST_SKIP() << "the portal server is not built: " << binary;
+        char folder[] = "/tmp/tolva-portal-client-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        data = folder;
+        portal = std::make_unique<testing::PortalProcess>(binary, data);
+        ASSERT_GT(portal->port(), 0) << portal->firstLine();
+        world = std::make_unique<test::PortalWorld>(
+            internet, PortalHost{"127.0.0.1", portal->port(), portal->address()});
+        window = std::make_unique<test::RecordingWindow>(world->loop);
+        sink = std::make_unique<ReplySink>(world->loop, world->messageBox, world->strings);
+        sink->setWindow(window->id);
+        request = std::make_unique<PortalRequest>(world->client);
+        request->SetSink(sink.get());
+    }
+    void TearDown() override {
+        request.reset();
+        sink.reset();
+        window.reset();
+        world.reset();
+        portal.reset();
+        if (!data.empty())
+            std::filesystem::remove_all(data);
+    }
+
+    // Sends one servlet request and waits for its reply.
+    bool exchange(std::string formData) {
+        window->received.clear();
+        request->Start("/servlet/my", "GET", std::move(formData), kPortalReplyMessage, false);
+        return world->loop.runUntil([this] { return !window->received.empty(); }, 20s);
+    }
+
+    platform::CurlInternet internet{{5000ms, 10s, 1000ms}};
+    std::filesystem::path data;
+    std::unique_ptr<testing::PortalProcess> portal;
+    std::unique_ptr<test::PortalWorld> world;
+    std::unique_ptr<test::RecordingWindow> window;
+    std::unique_ptr<ReplySink> sink;
+    std::unique_ptr<PortalRequest> request;
+};
+
+TEST_F(RealPortalTest, LoginSucceedsWithRightPasswordOnly) {
+    ASSERT_TRUE(exchange("e=reg&f=r&uid=alice&wpassw=secret&rpassw=cat&email=alice@example.org"));
+    ASSERT_FALSE(request->Failed()) << request->ErrorText();
+
+    ASSERT_TRUE(exchange("e=log&f=l&uid=alice&wpassw=secret"));
+    ASSERT_FALSE(request->Failed()) << request->ErrorText();
+    EXPECT_EQ(request->FirstSection(), "alice\nsecret\ncat\nalice@example.org\n");
+    EXPECT_TRUE(world->messageBox.shown.empty());
+
+    ASSERT_TRUE(exchange("e=log&f=l&uid=alice&wpassw=wrong"));
+    EXPECT_TRUE(request->Failed());
+    EXPECT_EQ(request->ErrorText(), "Invalid Id");
+    ASSERT_EQ(world->messageBox.shown.size(), 1u);
+    EXPECT_EQ(world->messageBox.shown[0].text, "<7002>");
+}
+
+TEST_F(RealPortalTest, DistributionConfigurationIsFetched) {
+    PortalConfigFetcher fetcher(world->client);
+    ASSERT_TRUE(fetcher.online());
+    auto config = fetcher.fetch(portal->address() + "/ravevivi_downloads/ser/tq10_default_en.txt");
+    ASSERT_TRUE(config);
+    EXPECT_NE(config->find("127.0.0.1:" + std::to_string(portal->port())), std::string::npos) << *config;
+    EXPECT_FALSE(fetcher.fetch(portal->address() + "/ravevivi_downloads/ser/tq10_unknown_xx.txt"));
+}
+
+} // namespace
+} // namespace tolva
