@@ -11,6 +11,7 @@
 #include "portal/ProxySettings.h"
 #include "portal/StoredCredentials.h"
 #include "portal/WorkOffline.h"
+#include "settings/PortalEndpoints.h"
 
 #include <mutex>
 #include <string>
@@ -22,6 +23,10 @@ struct PortalHost {
     std::string host;        // host name or address, without port
     int port = 80;           // its port
     std::string baseAddress; // "http://" + host with port: what connection checks probe
+
+    static PortalHost of(const PortalEndpoints& endpoints) {
+        return {endpoints.hostName, endpoints.port, endpoints.baseAddress};
+    }
 };
 
 // The platform services the portal client works with.
