@@ -43,7 +43,7 @@ public:
     virtual void onMouseDown(const MouseEvent&) {}
     virtual void onMouseUp(const MouseEvent&) {}
     virtual void onMouseMove(const MouseEvent&) {}
-    // The second press of a double click (the first arrived as onMouseDown).
+    // The second press of a double click, in place of its onMouseDown.
     virtual void onDoubleClick(const MouseEvent&) {}
     virtual void onMouseLeave() {}
     // The client area got a new size.

@@ -94,10 +94,20 @@ struct GtkTopWindow::Signals {
         if (!w->m_handler)
             return FALSE;
         MouseEvent event = mouseEvent(w, e->x_root, e->y_root, e->button, e->state);
-        if (e->type == GDK_BUTTON_PRESS)
+        if (e->type == GDK_BUTTON_PRESS) {
+            // GDK queues the double click right behind the second press; that
+            // press is the double click, as on other window systems, and is not
+            // also reported as a press.
+            if (GdkEvent* next = gdk_event_peek()) {
+                bool doubleClick = next->type == GDK_2BUTTON_PRESS && next->button.button == e->button;
+                gdk_event_free(next);
+                if (doubleClick)
+                    return TRUE;
+            }
             w->m_handler->onMouseDown(event);
-        else if (e->type == GDK_2BUTTON_PRESS)
+        } else if (e->type == GDK_2BUTTON_PRESS) {
             w->m_handler->onDoubleClick(event);
+        }
         return TRUE;
     }
 
@@ -243,10 +253,14 @@ void GtkTopWindow::invalidate(const Rect& rect) {
 void GtkTopWindow::setShape(const std::optional<Region>& shape) {
     if (!shape) {
         gtk_widget_shape_combine_region(m_window, nullptr);
-        return;
+    } else {
+        CairoRegionPtr region = cairoRegionOf(*shape);
+        gtk_widget_shape_combine_region(m_window, region.get());
     }
-    CairoRegionPtr region = cairoRegionOf(*shape);
-    gtk_widget_shape_combine_region(m_window, region.get());
+    // GDK hands a top-level's shape to the X server when it next processes
+    // updates; a shape set while painting would otherwise wait for some later
+    // paint. A one-pixel update brings that about now.
+    gtk_widget_queue_draw_area(m_window, 0, 0, 1, 1);
 }
 
 void GtkTopWindow::capturePointer() {
