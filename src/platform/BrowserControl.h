@@ -1,0 +1,136 @@
+#pragma once
+
+#include "platform/Geometry.h"
+#include "platform/Window.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tolva::platform {
+
+class BrowserControl;
+
+// One navigation the control is about to start, for the host to allow or cancel.
+struct NavigationRequest {
+    std::string url;
+    // The frame the page aimed the navigation at (a link's target); empty for the page itself.
+    std::string targetFrame;
+    std::string headers;
+    // True when the page's own top-level document navigates, false for a frame inside it.
+    bool topLevel = true;
+};
+
+// What a page asked for when it wanted a new window.
+struct NewWindowRequest {
+    std::string url;
+    bool userGesture = false;
+};
+
+// A page's request to move or size the window it lives in (window.moveTo and friends).
+struct WindowChangeRequest {
+    enum class Kind { MoveTo, MoveBy, ResizeTo, ResizeBy };
+    Kind kind = Kind::MoveTo;
+    int x = 0; // left, width or the change of either
+    int y = 0; // top, height or the change of either
+};
+
+// The commands of the control's command table that the program uses.
+enum class BrowserCommand { SaveAs, Print, Cut, Copy, Paste, SelectAll, TextZoom };
+
+// The notices CommandStateChange carries.
+enum class BrowserCommandState { Forward = 1, Back = 2 };
+
+// The control's events, delivered synchronously on the UI thread. Every
+// handler has a do-nothing default: a sink overrides the ones it subscribes to.
+class BrowserEvents {
+public:
+    virtual ~BrowserEvents() = default;
+
+    // Setting cancel stops the navigation before anything is fetched.
+    virtual void BeforeNavigate2(const NavigationRequest&, bool& /*cancel*/) {}
+    // The page wants a new window. The handler cancels it, or returns a control
+    // made with BrowserFactory::createControl(..., related = the requesting
+    // control) in which the page then opens. Returning null without cancelling
+    // also refuses the window.
+    virtual BrowserControl* NewWindow2(const NewWindowRequest&, bool& /*cancel*/) { return nullptr; }
+    virtual void NavigateComplete2(const std::string& /*url*/, bool /*topLevel*/) {}
+    virtual void DocumentComplete(const std::string& /*url*/, bool /*topLevel*/) {}
+    virtual void StatusTextChange(const std::string&) {}
+    // progress of maximum; both 0 (or progress -1) when loading has ended.
+    virtual void ProgressChange(int /*progress*/, int /*maximum*/) {}
+    virtual void CommandStateChange(BrowserCommandState, bool /*enable*/) {}
+    virtual void TitleChange(const std::string&) {}
+    virtual void DownloadBegin() {}
+    virtual void DownloadComplete() {}
+
+    // Host hooks. The pointer asks for a context menu at a screen point; true
+    // means the host handled it and the control shows no menu of its own.
+    virtual bool ShowContextMenu(Point /*screen*/) { return false; }
+    virtual void WindowChangeRequested(const WindowChangeRequest&) {}
+    // The page called window.close.
+    virtual void WindowClosing() {}
+    // A page script handed a message to window.external's channel (text as the page sent it).
+    virtual void ExternalCall(const std::string& /*message*/) {}
+};
+
+// One embedded browser control: the operations the program calls on it. UI thread only.
+// Script errors in pages never show a dialog and never stop the page's scripts.
+class BrowserControl {
+public:
+    virtual ~BrowserControl() = default;
+
+    virtual void setEvents(BrowserEvents* events) = 0;
+
+    // Loads an address. "about:" followed by markup shows that markup;
+    // "javascript:" runs the rest as a script in the current page.
+    virtual void navigate(const std::string& url, const std::string& targetFrame = {},
+                          const std::string& headers = {}) = 0;
+    virtual void goBack() = 0;
+    virtual void goForward() = 0;
+    virtual void reload() = 0;
+    virtual void stop() = 0;
+
+    // Title and address of the current page; empty before the first page.
+    virtual std::string title() const = 0;
+    virtual std::string url() const = 0;
+    // False until a document has been loaded.
+    virtual bool hasDocument() const = 0;
+    // Tag name (upper case) of the current document's focused element; empty when none.
+    virtual std::string activeElementTag() const = 0;
+    virtual bool hasFocus() const = 0;
+
+    // The window features the page asked for when it was opened.
+    virtual bool toolBarVisible() const = 0;
+    virtual bool menuBarVisible() const = 0;
+    virtual bool fullScreen() const = 0;
+
+    // Placement inside the parent window (the parent clips what lies outside it).
+    virtual Rect bounds() const = 0;
+    virtual void setBounds(const Rect& bounds) = 0;
+
+    // Runs a command; `prompt` lets it ask the user first. TextZoom takes the
+    // level 0 (smallest) to 4 (largest) in `value`, or reports the current one
+    // when `value` is empty. The result is the command's answer (the zoom level)
+    // or 0.
+    virtual int exec(BrowserCommand command, bool prompt, std::optional<int> value) = 0;
+    // Whether files dropped on the page open in it.
+    virtual void setDropTarget(bool accept) = 0;
+    // A script run at the start of every top-level document (the window.external bridge).
+    virtual void addUserScript(const std::string& source) = 0;
+};
+
+// Makes child windows and browser controls. One per process: every control it
+// makes shares its engine process, cookies and storage.
+class BrowserFactory {
+public:
+    virtual ~BrowserFactory() = default;
+
+    // A child area of a top-level window that clips the control inside it.
+    virtual std::unique_ptr<ChildWindow> createHostWindow() = 0;
+    // A control inside `host` (a window from createHostWindow). `related` is the
+    // control whose page asked for this one (a new window), or null. Null on failure.
+    virtual std::unique_ptr<BrowserControl> createControl(ChildWindow& host, BrowserControl* related) = 0;
+};
+
+} // namespace tolva::platform

@@ -1,0 +1,537 @@
+#include "platform/linux/WebKitBrowserControl.h"
+
+#include "platform/linux/WebKitBrowserFactory.h"
+
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+namespace tolva::platform {
+
+namespace {
+
+// Page requests to move, size or close their window come through this handler.
+// It lives in the page's own script world, where window.moveTo and friends are
+// replaced: WebKit refuses them for a page that is alone in its process or
+// while a mouse button is down, and the host wants to decide itself.
+constexpr const char* kWindowHandler = "tolvaWindow";
+constexpr const char* kWindowScript = R"JS((function () {
+    var handlers = window.webkit && window.webkit.messageHandlers;
+    var host = handlers && handlers.tolvaWindow;
+    if (!host)
+        return;
+    var post = function (kind, x, y) { host.postMessage(kind + ' ' + (Number(x) | 0) + ' ' + (Number(y) | 0)); };
+    window.moveTo = function (x, y) { post('moveTo', x, y); };
+    window.moveBy = function (x, y) { post('moveBy', x, y); };
+    window.resizeTo = function (x, y) { post('resizeTo', x, y); };
+    window.resizeBy = function (x, y) { post('resizeBy', x, y); };
+    window.close = function () { post('close', 0, 0); };
+})();)JS";
+
+// The focused element's tag is reported from a world of our own: page scripts
+// cannot reach this handler there, so they cannot pretend a frame has the focus
+// (the popup blocker trusts that answer).
+constexpr const char* kFocusWorld = "tolva";
+constexpr const char* kFocusHandler = "tolvaFocus";
+constexpr const char* kFocusScript = R"JS((function () {
+    var report = function () {
+        var e = document.activeElement;
+        window.webkit.messageHandlers.tolvaFocus.postMessage(e ? String(e.tagName).toUpperCase() : '');
+    };
+    document.addEventListener('focusin', report, true);
+    document.addEventListener('focusout', function () { setTimeout(report, 0); }, true);
+    // Focus moving into a frame blurs the page's window; the frame element is then the active one.
+    window.addEventListener('blur', report, true);
+    window.addEventListener('focus', report, true);
+    document.addEventListener('DOMContentLoaded', report);
+})();)JS";
+
+// window.external's channel; the scripting bridge defines the object itself.
+constexpr const char* kExternalHandler = "external";
+
+// Text zoom steps, smallest to largest; step 2 is the normal size.
+constexpr std::array<double, 5> kTextZoom = {0.7, 0.85, 1.0, 1.2, 1.5};
+
+std::string jsString(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20 || c == '<') {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", u);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string messageText(WebKitJavascriptResult* result) {
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    gchar* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
+    std::string out = text ? text : "";
+    g_free(text);
+    return out;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
+}
+
+// "moveTo 100 100" and its kin; nullopt for anything else.
+std::optional<WindowChangeRequest> parseWindowRequest(std::string_view text) {
+    struct Name {
+        std::string_view word;
+        WindowChangeRequest::Kind kind;
+    };
+    constexpr std::array<Name, 4> kNames = {{{"moveTo", WindowChangeRequest::Kind::MoveTo},
+                                             {"moveBy", WindowChangeRequest::Kind::MoveBy},
+                                             {"resizeTo", WindowChangeRequest::Kind::ResizeTo},
+                                             {"resizeBy", WindowChangeRequest::Kind::ResizeBy}}};
+    size_t space = text.find(' ');
+    if (space == std::string_view::npos)
+        return std::nullopt;
+    std::string_view word = text.substr(0, space);
+    for (const Name& name : kNames) {
+        if (name.word != word)
+            continue;
+        WindowChangeRequest request;
+        request.kind = name.kind;
+        const char* p = text.data() + space + 1;
+        const char* end = text.data() + text.size();
+        auto first = std::from_chars(p, end, request.x);
+        if (first.ec != std::errc() || first.ptr == end || *first.ptr != ' ')
+            return std::nullopt;
+        auto second = std::from_chars(first.ptr + 1, end, request.y);
+        if (second.ec != std::errc() || second.ptr != end)
+            return std::nullopt;
+        return request;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// The view's signal handlers, each named after its signal.
+struct WebKitBrowserControl::Signals {
+    static WebKitBrowserControl* self(gpointer data) { return static_cast<WebKitBrowserControl*>(data); }
+
+    static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer data) {
+        WebKitBrowserControl* c = self(data);
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !c->m_events)
+            return FALSE;
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+        NavigationRequest navigation;
+        navigation.url = webkit_uri_request_get_uri(request);
+        if (!c->m_aboutUrl.empty() && navigation.url == "about:blank")
+            navigation.url = c->m_aboutUrl;
+        if (const gchar* frame = webkit_navigation_action_get_frame_name(action))
+            navigation.targetFrame = frame;
+        navigation.topLevel = navigation.targetFrame.empty() || navigation.targetFrame == "_self" ||
+                              navigation.targetFrame == "_top";
+        bool cancel = false;
+        c->m_events->BeforeNavigate2(navigation, cancel);
+        if (!cancel)
+            return FALSE;
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+
+    static GtkWidget* create(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+        WebKitBrowserControl* c = self(data);
+        if (!c->m_events)
+            return nullptr;
+        NewWindowRequest request;
+        request.url = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        request.userGesture = webkit_navigation_action_is_user_gesture(action);
+        bool cancel = false;
+        BrowserControl* opened = c->m_events->NewWindow2(request, cancel);
+        auto* target = dynamic_cast<WebKitBrowserControl*>(opened);
+        if (cancel || !target)
+            return nullptr;
+        // The control belongs to its new frame; WebKit only borrows the view.
+        return GTK_WIDGET(target->m_view);
+    }
+
+    static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        WebKitBrowserControl* c = self(data);
+        if (event == WEBKIT_LOAD_COMMITTED)
+            c->m_hasDocument = true;
+        if (!c->m_events)
+            return;
+        switch (event) {
+        case WEBKIT_LOAD_STARTED:
+            c->m_events->DownloadBegin();
+            break;
+        case WEBKIT_LOAD_COMMITTED:
+            c->m_events->NavigateComplete2(c->currentUrl(), true);
+            break;
+        case WEBKIT_LOAD_FINISHED:
+            c->m_events->DocumentComplete(c->currentUrl(), true);
+            c->m_events->ProgressChange(-1, 100);
+            c->m_events->DownloadComplete();
+            break;
+        case WEBKIT_LOAD_REDIRECTED:
+            break;
+        }
+    }
+
+    static void estimatedLoadProgressChanged(WebKitWebView* view, GParamSpec*, gpointer data) {
+        WebKitBrowserControl* c = self(data);
+        if (c->m_events && webkit_web_view_is_loading(view))
+            c->m_events->ProgressChange(
+                static_cast<int>(std::lround(webkit_web_view_get_estimated_load_progress(view) * 100)), 100);
+    }
+
+    static void mouseTargetChanged(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data) {
+        WebKitBrowserControl* c = self(data);
+        if (!c->m_events)
+            return;
+        const gchar* link =
+            webkit_hit_test_result_context_is_link(hit) ? webkit_hit_test_result_get_link_uri(hit) : nullptr;
+        c->m_events->StatusTextChange(link ? link : "");
+    }
+
+    static void titleChanged(WebKitWebView*, GParamSpec*, gpointer data) {
+        WebKitBrowserControl* c = self(data);
+        if (c->m_events)
+            c->m_events->TitleChange(c->title());
+    }
+
+    static void backForwardListChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer,
+                                       gpointer data) {
+        WebKitBrowserControl* c = self(data);
+        if (!c->m_events)
+            return;
+        c->m_events->CommandStateChange(BrowserCommandState::Forward,
+                                        webkit_web_view_can_go_forward(c->m_view));
+        c->m_events->CommandStateChange(BrowserCommandState::Back, webkit_web_view_can_go_back(c->m_view));
+    }
+
+    static gboolean contextMenu(WebKitWebView* view, WebKitContextMenu*, GdkEvent* event,
+                                WebKitHitTestResult*, gpointer data) {
+        WebKitBrowserControl* c = self(data);
+        if (!c->m_events)
+            return FALSE;
+        double x = 0;
+        double y = 0;
+        if (!event || !gdk_event_get_root_coords(event, &x, &y)) {
+            // The menu key: the menu would open at the view's corner.
+            if (GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(view))) {
+                int ox = 0;
+                int oy = 0;
+                gdk_window_get_origin(window, &ox, &oy);
+                x = ox;
+                y = oy;
+            }
+        }
+        return c->m_events->ShowContextMenu({static_cast<int>(x), static_cast<int>(y)});
+    }
+
+    static void close(WebKitWebView*, gpointer data) {
+        WebKitBrowserControl* c = self(data);
+        if (c->m_events)
+            c->m_events->WindowClosing();
+    }
+
+    static void webProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                     gpointer data) {
+        WebKitBrowserControl* c = self(data);
+        g_warning("the web process of the page \"%s\" ended (%s)", c->currentUrl().c_str(),
+                  reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory" : "crashed");
+    }
+
+    static void windowMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+        WebKitBrowserControl* c = self(data);
+        if (!c->m_events)
+            return;
+        std::string text = messageText(result);
+        if (startsWith(text, "close ")) {
+            c->m_events->WindowClosing();
+            return;
+        }
+        if (auto request = parseWindowRequest(text))
+            c->m_events->WindowChangeRequested(*request);
+    }
+
+    static void focusMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+        self(data)->m_activeTag = messageText(result);
+    }
+
+    static void externalMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+        WebKitBrowserControl* c = self(data);
+        if (c->m_events)
+            c->m_events->ExternalCall(messageText(result));
+    }
+};
+
+WebKitBrowserControl::WebKitBrowserControl(WebKitBrowserFactory& factory, WebKitWebView* view,
+                                           WebKitUserContentManager* scripts, GtkWidget* host)
+    : m_factory(factory), m_view(view), m_scripts(scripts), m_host(host) {
+    g_object_ref_sink(m_view);
+    g_object_ref(m_host);
+    gtk_layout_put(GTK_LAYOUT(m_host), GTK_WIDGET(m_view), 0, 0);
+    gtk_widget_show(GTK_WIDGET(m_view));
+    if (GtkTargetList* targets = gtk_drag_dest_get_target_list(GTK_WIDGET(m_view)))
+        m_dropTargets = gtk_target_list_ref(targets);
+
+    webkit_user_content_manager_register_script_message_handler(m_scripts.get(), kWindowHandler);
+    webkit_user_content_manager_register_script_message_handler(m_scripts.get(), kExternalHandler);
+    webkit_user_content_manager_register_script_message_handler_in_world(m_scripts.get(), kFocusHandler,
+                                                                         kFocusWorld);
+    WebKitUserScript* window =
+        webkit_user_script_new(kWindowScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_scripts.get(), window);
+    webkit_user_script_unref(window);
+    WebKitUserScript* focus = webkit_user_script_new_for_world(
+        kFocusScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+        kFocusWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_scripts.get(), focus);
+    webkit_user_script_unref(focus);
+
+    connectSignals();
+}
+
+void WebKitBrowserControl::connectSignals() {
+    g_signal_connect(m_view, "decide-policy", G_CALLBACK(Signals::decidePolicy), this);
+    g_signal_connect(m_view, "create", G_CALLBACK(Signals::create), this);
+    g_signal_connect(m_view, "load-changed", G_CALLBACK(Signals::loadChanged), this);
+    g_signal_connect(m_view, "notify::estimated-load-progress",
+                     G_CALLBACK(Signals::estimatedLoadProgressChanged), this);
+    g_signal_connect(m_view, "mouse-target-changed", G_CALLBACK(Signals::mouseTargetChanged), this);
+    g_signal_connect(m_view, "notify::title", G_CALLBACK(Signals::titleChanged), this);
+    g_signal_connect(webkit_web_view_get_back_forward_list(m_view), "changed",
+                     G_CALLBACK(Signals::backForwardListChanged), this);
+    g_signal_connect(m_view, "context-menu", G_CALLBACK(Signals::contextMenu), this);
+    g_signal_connect(m_view, "close", G_CALLBACK(Signals::close), this);
+    g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(Signals::webProcessTerminated), this);
+    g_signal_connect(m_scripts.get(), "script-message-received::tolvaWindow",
+                     G_CALLBACK(Signals::windowMessage), this);
+    g_signal_connect(m_scripts.get(), "script-message-received::tolvaFocus",
+                     G_CALLBACK(Signals::focusMessage), this);
+    g_signal_connect(m_scripts.get(), "script-message-received::external",
+                     G_CALLBACK(Signals::externalMessage), this);
+}
+
+WebKitBrowserControl::~WebKitBrowserControl() {
+    m_factory.forget(this);
+    g_signal_handlers_disconnect_by_data(m_view, this);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(m_view), this);
+    g_signal_handlers_disconnect_by_data(m_scripts.get(), this);
+    if (gtk_widget_get_parent(GTK_WIDGET(m_view)) == m_host)
+        gtk_container_remove(GTK_CONTAINER(m_host), GTK_WIDGET(m_view));
+    g_object_unref(m_host);
+    if (m_dropTargets)
+        gtk_target_list_unref(m_dropTargets);
+    // Destroying the view ends its page now; the last reference frees it.
+    gtk_widget_destroy(GTK_WIDGET(m_view));
+    g_object_unref(m_view);
+}
+
+void WebKitBrowserControl::navigate(const std::string& url, const std::string& targetFrame,
+                                    const std::string& headers) {
+    if (startsWith(url, "javascript:")) {
+        gchar* script = g_uri_unescape_string(url.c_str() + 11, nullptr);
+        // Malformed escapes leave the text as it was typed.
+        runScript(script ? script : url.substr(11));
+        g_free(script);
+        return;
+    }
+    if (!targetFrame.empty() && targetFrame != "_self" && targetFrame != "_top") {
+        // WebKit has no call that loads into a named frame: the page does it,
+        // opening a window of that name when no frame has it.
+        runScript("(function (n, u) { var f = window.frames[n]; if (f) f.location.href = u; else "
+                  "window.open(u, n); })(" +
+                  jsString(targetFrame) + ", " + jsString(url) + ");");
+        return;
+    }
+    if (startsWith(url, "about:") && url != "about:blank") {
+        m_aboutUrl = url;
+        webkit_web_view_load_html(m_view, url.c_str() + 6, "about:blank");
+        return;
+    }
+    m_aboutUrl.clear();
+    WebKitURIRequest* request = webkit_uri_request_new(url.c_str());
+    if (SoupMessageHeaders* fields = webkit_uri_request_get_http_headers(request);
+        fields && !headers.empty()) {
+        // "Name: value" lines separated by CR LF.
+        std::string_view rest = headers;
+        while (!rest.empty()) {
+            size_t end = rest.find('\n');
+            std::string_view line = rest.substr(0, end);
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            size_t colon = line.find(':');
+            if (colon == std::string_view::npos || colon == 0)
+                continue;
+            std::string name(line.substr(0, colon));
+            std::string_view value = line.substr(colon + 1);
+            while (!value.empty() && value.front() == ' ')
+                value.remove_prefix(1);
+            soup_message_headers_append(fields, name.c_str(), std::string(value).c_str());
+        }
+    }
+    webkit_web_view_load_request(m_view, request);
+    g_object_unref(request);
+}
+
+void WebKitBrowserControl::runScript(const std::string& source) {
+    webkit_web_view_evaluate_javascript(m_view, source.c_str(), static_cast<gssize>(source.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+}
+
+void WebKitBrowserControl::goBack() {
+    webkit_web_view_go_back(m_view);
+}
+
+void WebKitBrowserControl::goForward() {
+    webkit_web_view_go_forward(m_view);
+}
+
+void WebKitBrowserControl::reload() {
+    webkit_web_view_reload(m_view);
+}
+
+void WebKitBrowserControl::stop() {
+    webkit_web_view_stop_loading(m_view);
+}
+
+std::string WebKitBrowserControl::title() const {
+    const gchar* title = webkit_web_view_get_title(m_view);
+    // A page without a title is known by its address.
+    return title && *title ? title : currentUrl();
+}
+
+std::string WebKitBrowserControl::url() const {
+    return currentUrl();
+}
+
+std::string WebKitBrowserControl::currentUrl() const {
+    const gchar* uri = webkit_web_view_get_uri(m_view);
+    std::string url = uri ? uri : "";
+    if (!m_aboutUrl.empty() && (url == "about:blank" || url.empty()))
+        return m_aboutUrl;
+    return url;
+}
+
+bool WebKitBrowserControl::hasFocus() const {
+    return gtk_widget_is_focus(GTK_WIDGET(m_view));
+}
+
+bool WebKitBrowserControl::toolBarVisible() const {
+    return webkit_window_properties_get_toolbar_visible(webkit_web_view_get_window_properties(m_view));
+}
+
+bool WebKitBrowserControl::menuBarVisible() const {
+    return webkit_window_properties_get_menubar_visible(webkit_web_view_get_window_properties(m_view));
+}
+
+bool WebKitBrowserControl::fullScreen() const {
+    return webkit_window_properties_get_fullscreen(webkit_web_view_get_window_properties(m_view));
+}
+
+void WebKitBrowserControl::setBounds(const Rect& bounds) {
+    m_bounds = bounds;
+    gtk_layout_move(GTK_LAYOUT(m_host), GTK_WIDGET(m_view), bounds.left, bounds.top);
+    gtk_widget_set_size_request(GTK_WIDGET(m_view), std::max(1, bounds.width()),
+                                std::max(1, bounds.height()));
+}
+
+int WebKitBrowserControl::exec(BrowserCommand command, bool prompt, std::optional<int> value) {
+    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(m_view));
+    GtkWindow* parent = gtk_widget_is_toplevel(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
+    switch (command) {
+    case BrowserCommand::Cut:
+        webkit_web_view_execute_editing_command(m_view, WEBKIT_EDITING_COMMAND_CUT);
+        return 0;
+    case BrowserCommand::Copy:
+        webkit_web_view_execute_editing_command(m_view, WEBKIT_EDITING_COMMAND_COPY);
+        return 0;
+    case BrowserCommand::Paste:
+        webkit_web_view_execute_editing_command(m_view, WEBKIT_EDITING_COMMAND_PASTE);
+        return 0;
+    case BrowserCommand::SelectAll:
+        webkit_web_view_execute_editing_command(m_view, WEBKIT_EDITING_COMMAND_SELECT_ALL);
+        return 0;
+    case BrowserCommand::Print: {
+        WebKitPrintOperation* operation = webkit_print_operation_new(m_view);
+        if (prompt)
+            webkit_print_operation_run_dialog(operation, parent);
+        else
+            webkit_print_operation_print(operation);
+        g_object_unref(operation);
+        return 0;
+    }
+    case BrowserCommand::SaveAs: {
+        // Without a prompt there is no file name to save to.
+        if (!prompt)
+            return 0;
+        GtkFileChooserNative* chooser =
+            gtk_file_chooser_native_new(nullptr, parent, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+        gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
+        std::string name = title() + ".mht";
+        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), name.c_str());
+        if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+            GFile* file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(chooser));
+            webkit_web_view_save_to_file(m_view, file, WEBKIT_SAVE_MODE_MHTML, nullptr, nullptr, nullptr);
+            g_object_unref(file);
+        }
+        g_object_unref(chooser);
+        return 0;
+    }
+    case BrowserCommand::TextZoom: {
+        if (value) {
+            int step = std::clamp(*value, 0, static_cast<int>(kTextZoom.size()) - 1);
+            webkit_web_view_set_zoom_level(m_view, kTextZoom[static_cast<size_t>(step)]);
+            return step;
+        }
+        double level = webkit_web_view_get_zoom_level(m_view);
+        size_t nearest = 0;
+        for (size_t i = 1; i < kTextZoom.size(); ++i)
+            if (std::fabs(kTextZoom[i] - level) < std::fabs(kTextZoom[nearest] - level))
+                nearest = i;
+        return static_cast<int>(nearest);
+    }
+    }
+    return 0;
+}
+
+void WebKitBrowserControl::setDropTarget(bool accept) {
+    if (accept == m_dropTarget)
+        return;
+    m_dropTarget = accept;
+    GtkWidget* widget = GTK_WIDGET(m_view);
+    if (accept) {
+        // Back to the view's own drop handling, with the targets WebKit gave it.
+        gtk_drag_dest_set(widget, static_cast<GtkDestDefaults>(0), nullptr, 0,
+                          static_cast<GdkDragAction>(GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK |
+                                                     GDK_ACTION_PRIVATE));
+        gtk_drag_dest_set_target_list(widget, m_dropTargets);
+    } else {
+        gtk_drag_dest_unset(widget);
+    }
+}
+
+void WebKitBrowserControl::addUserScript(const std::string& source) {
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_scripts.get(), script);
+    webkit_user_script_unref(script);
+}
+
+} // namespace tolva::platform

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/BrowserControl.h"
+#include "platform/linux/CairoHandles.h"
+
+#include <string>
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkTargetList GtkTargetList;
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
+
+namespace tolva::platform {
+
+class WebKitBrowserFactory;
+
+// A WebKitWebView inside a host window (a GtkLayout that clips it). Every
+// signal of the view is connected in one place, each handler named after its
+// signal, and turned into the BrowserEvents the program knows.
+class WebKitBrowserControl : public BrowserControl {
+public:
+    // Takes a new, not yet placed view and its user content manager; puts the view into `host`.
+    WebKitBrowserControl(WebKitBrowserFactory& factory, WebKitWebView* view,
+                         WebKitUserContentManager* scripts, GtkWidget* host);
+    ~WebKitBrowserControl() override;
+    WebKitBrowserControl(const WebKitBrowserControl&) = delete;
+    WebKitBrowserControl& operator=(const WebKitBrowserControl&) = delete;
+
+    void setEvents(BrowserEvents* events) override { m_events = events; }
+    void navigate(const std::string& url, const std::string& targetFrame,
+                  const std::string& headers) override;
+    void goBack() override;
+    void goForward() override;
+    void reload() override;
+    void stop() override;
+    std::string title() const override;
+    std::string url() const override;
+    bool hasDocument() const override { return m_hasDocument; }
+    std::string activeElementTag() const override { return m_activeTag; }
+    bool hasFocus() const override;
+    bool toolBarVisible() const override;
+    bool menuBarVisible() const override;
+    bool fullScreen() const override;
+    Rect bounds() const override { return m_bounds; }
+    void setBounds(const Rect& bounds) override;
+    int exec(BrowserCommand command, bool prompt, std::optional<int> value) override;
+    void setDropTarget(bool accept) override;
+    void addUserScript(const std::string& source) override;
+
+    WebKitWebView* view() const { return m_view; }
+
+private:
+    struct Signals;
+    void connectSignals();
+    void runScript(const std::string& source);
+    // The view's address, with the markup address put back for pages shown from "about:" text.
+    std::string currentUrl() const;
+
+    WebKitBrowserFactory& m_factory;
+    WebKitWebView* m_view;
+    GObjectPtr<WebKitUserContentManager> m_scripts;
+    GtkWidget* m_host;
+    BrowserEvents* m_events = nullptr;
+    Rect m_bounds;
+    bool m_hasDocument = false;
+    bool m_dropTarget = true;
+    // The drop targets WebKit set up, put back when drops are accepted again.
+    GtkTargetList* m_dropTargets = nullptr;
+    std::string m_activeTag;
+    // The "about:" address whose markup the view shows as about:blank; empty otherwise.
+    std::string m_aboutUrl;
+};
+
+} // namespace tolva::platform

@@ -1,0 +1,100 @@
+#include "platform/linux/WebKitBrowserFactory.h"
+
+#include "platform/linux/GtkTopWindow.h"
+#include "platform/linux/WebKitBrowserControl.h"
+
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+
+namespace tolva::platform {
+
+namespace {
+
+std::string orDefault(const std::string& folder, const gchar* xdgBase) {
+    if (!folder.empty())
+        return folder;
+    gchar* path = g_build_filename(xdgBase, "tolva", nullptr);
+    std::string out = path;
+    g_free(path);
+    return out;
+}
+
+// The host window: a GtkLayout has a window of its own that clips its
+// children, and asks for no more room than it is given, so a control made
+// larger than its panel (to push its scroll bars out of sight) stays inside it.
+class WebKitHostWindow : public GtkWidgetChild {
+public:
+    WebKitHostWindow() : GtkWidgetChild(gtk_layout_new(nullptr, nullptr)) { gtk_widget_show(widget()); }
+};
+
+} // namespace
+
+WebKitBrowserFactory::WebKitBrowserFactory(WebKitBrowserOptions options) {
+    std::string data = orDefault(options.dataDirectory, g_get_user_data_dir());
+    std::string cache = orDefault(options.cacheDirectory, g_get_user_cache_dir());
+    m_dataManager.reset(webkit_website_data_manager_new("base-data-directory", data.c_str(),
+                                                        "base-cache-directory", cache.c_str(), nullptr));
+    m_context.reset(webkit_web_context_new_with_website_data_manager(m_dataManager.get()));
+    // Must happen before the first web process starts. The process then sees
+    // none of the user's files and reaches the session bus only through a filter.
+    webkit_web_context_set_sandbox_enabled(m_context.get(), options.sandbox);
+
+    g_mkdir_with_parents(data.c_str(), 0700);
+    gchar* cookies = g_build_filename(data.c_str(), "cookies.sqlite", nullptr);
+    m_cookieFile = cookies;
+    g_free(cookies);
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_website_data_manager_get_cookie_manager(m_dataManager.get()), m_cookieFile.c_str(),
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+
+    // Shared by every view. The program's popup policy sees every window.open,
+    // so WebKit must not drop the ones made without a click first. Zoom is the
+    // text size command: it scales text only.
+    m_settings.reset(webkit_settings_new_with_settings("javascript-can-open-windows-automatically", TRUE,
+                                                       "zoom-text-only", TRUE, "enable-developer-extras",
+                                                       FALSE, nullptr));
+}
+
+WebKitBrowserFactory::~WebKitBrowserFactory() = default;
+
+std::unique_ptr<ChildWindow> WebKitBrowserFactory::createHostWindow() {
+    return std::make_unique<WebKitHostWindow>();
+}
+
+std::unique_ptr<BrowserControl> WebKitBrowserFactory::createControl(ChildWindow& host,
+                                                                    BrowserControl* related) {
+    auto* hostWindow = dynamic_cast<WebKitHostWindow*>(&host);
+    if (!hostWindow)
+        return nullptr;
+    // A new window must share its opener's process; the others join any live
+    // view's process, so all panels cost one web process between them.
+    WebKitWebView* relatedView = nullptr;
+    if (auto* opener = dynamic_cast<WebKitBrowserControl*>(related))
+        relatedView = opener->view();
+    else if (!m_controls.empty())
+        relatedView = m_controls.front()->view();
+
+    // Each view has its own user content manager, so a page's messages name their view.
+    WebKitUserContentManager* scripts = webkit_user_content_manager_new();
+    GObject* view =
+        relatedView
+            ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", relatedView, "user-content-manager",
+                                    scripts, "settings", m_settings.get(), nullptr))
+            : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context.get(),
+                                    "user-content-manager", scripts, "settings", m_settings.get(), nullptr));
+    if (!view) {
+        g_object_unref(scripts);
+        return nullptr;
+    }
+    auto control =
+        std::make_unique<WebKitBrowserControl>(*this, WEBKIT_WEB_VIEW(view), scripts, hostWindow->widget());
+    m_controls.push_back(control.get());
+    return control;
+}
+
+void WebKitBrowserFactory::forget(WebKitBrowserControl* control) {
+    m_controls.erase(std::remove(m_controls.begin(), m_controls.end(), control), m_controls.end());
+}
+
+} // namespace tolva::platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/BrowserControl.h"
+#include "platform/linux/CairoHandles.h"
+
+#include <string>
+#include <vector>
+
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitWebsiteDataManager WebKitWebsiteDataManager;
+typedef struct _WebKitSettings WebKitSettings;
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace tolva::platform {
+
+class WebKitBrowserControl;
+
+struct WebKitBrowserOptions {
+    // Cookies, local storage and the like; empty: "tolva" under the user's XDG data folder.
+    std::string dataDirectory;
+    // The HTTP cache; empty: "tolva" under the user's XDG cache folder.
+    std::string cacheDirectory;
+    // Pages run in a bubblewrap sandbox that sees none of the user's files.
+    bool sandbox = true;
+};
+
+// The one web context of the process. Every control it makes is related to a
+// live one, so all of them share one web process; cookies persist in SQLite.
+// It must outlive the controls it made.
+class WebKitBrowserFactory : public BrowserFactory {
+public:
+    explicit WebKitBrowserFactory(WebKitBrowserOptions options = {});
+    ~WebKitBrowserFactory() override;
+    WebKitBrowserFactory(const WebKitBrowserFactory&) = delete;
+    WebKitBrowserFactory& operator=(const WebKitBrowserFactory&) = delete;
+
+    std::unique_ptr<ChildWindow> createHostWindow() override;
+    std::unique_ptr<BrowserControl> createControl(ChildWindow& host, BrowserControl* related) override;
+
+    WebKitWebContext* context() const { return m_context.get(); }
+    const std::string& cookieFile() const { return m_cookieFile; }
+
+private:
+    friend class WebKitBrowserControl;
+    void forget(WebKitBrowserControl* control);
+
+    GObjectPtr<WebKitWebsiteDataManager> m_dataManager;
+    GObjectPtr<WebKitWebContext> m_context;
+    GObjectPtr<WebKitSettings> m_settings;
+    std::string m_cookieFile;
+    std::vector<WebKitBrowserControl*> m_controls;
+};
+
+} // namespace tolva::platform

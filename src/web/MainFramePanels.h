@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+
+namespace tolva {
+
+// The browser panels of the main frame, in the order the frame makes them.
+// The 20 extra pixels push a panel's scroll bars outside its visible area, so
+// only the content panel shows scroll bars.
+struct PanelSpec {
+    int controlId;
+    int extraWidth;
+    int extraHeight;
+    bool visibleAtCreation;
+};
+
+constexpr int kContentPanelId = 100;
+constexpr int kSidePanelId = 101;
+constexpr int kBillboardPanelId = 102;
+constexpr int kHiddenPanelId = 104;
+constexpr int kTickerPanelId = 106;
+
+constexpr std::array<PanelSpec, 5> kMainFramePanels = {{
+    {kContentPanelId, 0, 0, true},
+    {kSidePanelId, 20, 20, false},
+    {kBillboardPanelId, 20, 20, true},
+    {kTickerPanelId, 20, 20, true},
+    {kHiddenPanelId, 20, 20, false},
+}};
+
+} // namespace tolva
