@@ -141,13 +141,16 @@ TEST(ProxySettings, AutoConfigurationIsReadOnlyWithoutProxy) {
 
 TEST(UserAgent, PutsProgramTokenInsideSystemAgent) {
     platform::MemoryRegistry registry;
-    EXPECT_EQ(UserAgent(registry), "");
+    EXPECT_EQ(UserAgent(registry), "Mozilla/5.0 (X11; Linux x86_64; RAvevivi)");
     (void)registry.setValue(RootKey::CurrentUser, kInternetSettingsKey, "User Agent",
                             RegistryValue::string("Mozilla/4.0 (compatible; MSIE 6.0; X11)"));
     EXPECT_EQ(UserAgent(registry), "Mozilla/4.0 (compatible; MSIE 6.0; X11; RAvevivi)");
     (void)registry.setValue(RootKey::CurrentUser, kInternetSettingsKey, "User Agent",
                             RegistryValue::string(std::string(250, 'x')));
     EXPECT_EQ(UserAgent(registry), "") << "longer than the system's buffer";
+    (void)registry.setValue(RootKey::CurrentUser, kInternetSettingsKey, "User Agent",
+                            RegistryValue::string("x"));
+    EXPECT_EQ(UserAgent(registry), "") << "no parenthesis to put the token in";
 }
 
 } // namespace
