@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Utf16.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -97,7 +99,7 @@ private:
     bool m_failed = false;
 };
 
-// UTF-16 little-endian code units to UTF-8; unpaired surrogates become U+FFFD.
-std::string utf16leToUtf8(std::span<const uint8_t> bytes);
+// Strings in packages are UTF-16; the program speaks UTF-8.
+using platform::utf16leToUtf8;
 
 } // namespace tolva
