@@ -2,6 +2,7 @@
 #include "app/PanelPages.h"
 #include "app/PortalIdentity.h"
 #include "settings/Settings.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -67,12 +68,8 @@ TEST(PortalIdentity, NameEscapesAreDecodedOnce) {
 namespace {
 
 struct ProfilesFixture {
-    std::filesystem::path dir = [] {
-        char pattern[] = "/tmp/tolva-app-XXXXXX";
-        return std::filesystem::path(::mkdtemp(pattern));
-    }();
+    tolva::testing::TempFolder dir;
     Settings settings{dir / "tqc.pos"};
-    ~ProfilesFixture() { std::filesystem::remove_all(dir); }
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/MemoryRegistry.h"
 #include "platform/linux/RegFileRegistry.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,29 +13,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/tolva-registry-XXXXXX";
-        m_path = ::mkdtemp(pattern);
-    }
-    ~TempDir() { fs::remove_all(m_path); }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using TempDir = tolva::testing::TempFolder;
+using tolva::testing::readText;
+using tolva::testing::writeText;
 
 constexpr const char* kUserAgentKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\User Agent\\Post Platform";
@@ -139,7 +120,7 @@ TEST(RegFileRegistry, ChangesPersistAcrossInstances) {
         ASSERT_TRUE(reg.setValue(RootKey::CurrentUser, "Software\\T", "n", RegistryValue::number(3)).ok());
         ASSERT_TRUE(reg.deleteValue(RootKey::CurrentUser, "Software\\T", "n").ok());
     }
-    EXPECT_TRUE(readFile(store).starts_with("Windows Registry Editor Version 5.00\n"));
+    EXPECT_TRUE(readText(store).starts_with("Windows Registry Editor Version 5.00\n"));
     RegFileRegistry again(store);
     EXPECT_TRUE(again.loadError().empty());
     EXPECT_EQ(again.queryString(RootKey::LocalMachine, kUserAgentKey, "RAvevivi"), "RAvevivi");
@@ -154,11 +135,11 @@ TEST(RegFileRegistry, CorruptStoreIsReportedKeptAsideAndReadAsEmpty) {
     fs::path store = dir.path() / "registry.reg";
     const std::string damaged =
         "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n\"v\"=\"cut off";
-    writeFile(store, damaged);
+    writeText(store, damaged);
     RegFileRegistry reg(store);
     EXPECT_NE(reg.loadError().find("damaged"), std::string::npos);
     EXPECT_FALSE(reg.openKey(RootKey::CurrentUser, "A"));
-    EXPECT_EQ(readFile(store.string() + ".corrupt"), damaged);
+    EXPECT_EQ(readText(store.string() + ".corrupt"), damaged);
     ASSERT_TRUE(reg.setValue(RootKey::CurrentUser, "B", "v", RegistryValue::string("new")).ok());
     EXPECT_EQ(RegFileRegistry(store).queryString(RootKey::CurrentUser, "B", "v"), "new");
 }
@@ -166,7 +147,7 @@ TEST(RegFileRegistry, CorruptStoreIsReportedKeptAsideAndReadAsEmpty) {
 TEST(RegFileRegistry, StoreThatCannotBeWrittenFailsTheChange) {
     TempDir dir;
     // The store's folder is a plain file: no one, not even root, can create the store there.
-    writeFile(dir.path() / "not-a-folder", "x");
+    writeText(dir.path() / "not-a-folder", "x");
     RegFileRegistry reg(dir.path() / "not-a-folder" / "registry.reg");
     tolva::Status status = reg.setValue(RootKey::CurrentUser, "A", "v", RegistryValue::string("x"));
     EXPECT_FALSE(status.ok());

@@ -127,7 +127,7 @@ const std::string kCompleteConfig =
 TEST(ConfigurationLoad, LocalFileIsAppliedThenDeletedAndNothingIsFetched) {
     Fixture f;
     ASSERT_TRUE(f.settings.writeField(0, "tq10_default_en").ok());
-    writeBytes(f.dir / "tq10_default_en.txt", kCompleteConfig);
+    writeText(f.dir / "tq10_default_en.txt", kCompleteConfig);
     RecordingFetcher fetcher;
     EXPECT_TRUE(loadConfiguration(f.settings, f.dir.path(), &fetcher));
     EXPECT_FALSE(std::filesystem::exists(f.dir / "tq10_default_en.txt"));

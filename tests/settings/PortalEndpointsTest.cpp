@@ -84,10 +84,10 @@ TEST(UsageTimesFile, RoundTripsAndEmptyMeansNothingPending) {
     EXPECT_FALSE(file.read()->has_value());
     UsagePeriod period{"12-01-2026 09:00:00", "12-01-2026 10:30:15"};
     ASSERT_TRUE(file.write(period).ok());
-    EXPECT_EQ(readBytes(dir / "tqc.ini"), "\x13" + period.start + "\x13" + period.end);
+    EXPECT_EQ(readText(dir / "tqc.ini"), "\x13" + period.start + "\x13" + period.end);
     EXPECT_EQ(file.read()->value(), period);
     ASSERT_TRUE(file.clear().ok());
-    EXPECT_EQ(readBytes(dir / "tqc.ini"), "");
+    EXPECT_EQ(readText(dir / "tqc.ini"), "");
     EXPECT_FALSE(file.read()->has_value());
 }
 

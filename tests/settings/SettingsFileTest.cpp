@@ -36,7 +36,7 @@ TEST(SettingsFile, DefaultFileMarksEveryFieldUnsetAndIsOtherwiseZero) {
     TempDir dir;
     Settings settings(dir / "tqc.pos");
     ASSERT_TRUE(settings.createDefaultFile().ok());
-    std::string raw = readBytes(dir / "tqc.pos");
+    std::string raw = readText(dir / "tqc.pos");
     ASSERT_EQ(raw.size(), 38000u);
     std::string plain = unscramble(raw);
 
@@ -60,7 +60,7 @@ TEST(SettingsFile, WritesScrambleFromTheirOwnPosition) {
     ASSERT_TRUE(settings.writeField(12, "http://example.test/home").ok());
     std::string longText(300, 'x');
     ASSERT_TRUE(settings.writeField(14, longText).ok());
-    std::string raw = readBytes(dir / "tqc.pos");
+    std::string raw = readText(dir / "tqc.pos");
     EXPECT_EQ(unscramble(raw.substr(1750, 26), 1750), std::string("1http://example.test/home") + '\0');
     EXPECT_EQ(unscramble(raw.substr(2100, 302), 2100), "1" + longText + '\0');
     // Neighbours are untouched.
@@ -73,7 +73,7 @@ TEST(SettingsFile, EmptyTextStoresUnsetMarkerAndReadsBackUnset) {
     ASSERT_TRUE(settings.writeField(9, "portal.test:8080").ok());
     ASSERT_TRUE(settings.writeField(9, "").ok());
     EXPECT_FALSE(settings.isSet(9));
-    std::string raw = readBytes(dir / "tqc.pos");
+    std::string raw = readText(dir / "tqc.pos");
     // The old text's tail stays behind the terminator; only "0\0" is rewritten.
     EXPECT_EQ(unscramble(raw.substr(1450, 3), 1450), std::string("0\0o", 3));
     Settings reread(dir / "tqc.pos");
@@ -86,7 +86,7 @@ TEST(SettingsFile, MissingFileIsCreatedWithDefaultContentOnFirstWrite) {
     TempDir dir;
     Settings settings(dir / "tqc.pos");
     ASSERT_TRUE(settings.writeField(3, "2").ok());
-    std::string plain = unscramble(readBytes(dir / "tqc.pos"));
+    std::string plain = unscramble(readText(dir / "tqc.pos"));
     ASSERT_EQ(plain.size(), 38000u);
     EXPECT_EQ(plain.substr(60, 3), std::string("12\0", 3));
     EXPECT_EQ(plain[0], '0');
@@ -100,14 +100,14 @@ TEST(SettingsFile, TruncatedFileIsCompletedBeforeAWriteAndReadsItsTailAsUnset) {
         ASSERT_TRUE(settings.writeField(0, "tq10_default_en").ok());
         ASSERT_TRUE(settings.writeField(47, "http://mine.test/", 15).ok());
     }
-    std::string raw = readBytes(dir / "tqc.pos");
-    writeBytes(dir / "tqc.pos", raw.substr(0, 5000));
+    std::string raw = readText(dir / "tqc.pos");
+    writeText(dir / "tqc.pos", raw.substr(0, 5000));
     Settings settings(dir / "tqc.pos");
     ASSERT_TRUE(settings.loadAll());
     EXPECT_EQ(settings.text(0), "tq10_default_en");
     EXPECT_FALSE(settings.slotOccupied(15));
     ASSERT_TRUE(settings.writeField(47, "http://again.test/", 14).ok());
-    std::string plain = unscramble(readBytes(dir / "tqc.pos"));
+    std::string plain = unscramble(readText(dir / "tqc.pos"));
     ASSERT_EQ(plain.size(), 38000u);
     EXPECT_EQ(plain.substr(4000 + 2000 * 15 + 1839, 2), std::string("0\0", 2));
 }

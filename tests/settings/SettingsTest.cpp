@@ -86,7 +86,7 @@ TEST(Settings, MissingOrEmptyFileLoadsNothing) {
     TempDir dir;
     Settings missing(dir / "none.pos");
     EXPECT_FALSE(missing.loadAll());
-    writeBytes(dir / "empty.pos", "");
+    writeText(dir / "empty.pos", "");
     Settings empty(dir / "empty.pos");
     EXPECT_FALSE(empty.loadAll());
     EXPECT_FALSE(empty.isSet(0));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TempFolder.h"
+
 // Builds real package files for tests with the same tools the build uses for
 // the shipped packages: windres compiles a resource script, ld links it into a
 // resource-only DLL.
@@ -18,26 +20,7 @@
 
 namespace tolva::test {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tolva-skin-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using testing::TempFolder;
 
 inline std::string fixtureText(const std::string& name) {
     std::ifstream file(std::filesystem::path(TOLVA_SOURCE_DIR) / "tests/skin/fixtures" / name);
