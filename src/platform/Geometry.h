@@ -1,11 +1,21 @@
 #pragma once
 
-#include "skin/Rect.h"
-
 #include <cstdint>
 #include <vector>
 
 namespace tolva {
+
+// A rectangle by its edges; right and bottom lie just outside it.
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool operator==(const Rect&) const = default;
+};
 
 struct Point {
     int x = 0;

@@ -1,17 +1,4 @@
 #pragma once
 
-namespace tolva {
-
-// A rectangle by its edges, as the layout description gives them.
-struct Rect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    bool operator==(const Rect&) const = default;
-};
-
-} // namespace tolva
+// The rectangle is a plain geometry value shared with the platform layer.
+#include "platform/Geometry.h"

@@ -1,14 +1,23 @@
 #pragma once
 
+#include "platform/Bitmap.h"
+#include "platform/Canvas.h"
+#include "platform/Geometry.h"
+#include "platform/Window.h"
 #include "skin/SkinBar.h"
 #include "skin/SkinElement.h"
 #include "skin/WellKnownSlot.h"
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 namespace tolva {
+
+class SkinPackage;
+class SkinWindow;
 
 enum class NamedBar : int { Url = 0, Status = 1, Title = 2, Lock = 3, Progress = 4, Search = 5 };
 constexpr size_t kNamedBarCount = 6;
@@ -46,11 +55,58 @@ struct LayoutModel {
     int namedBar(NamedBar which) const { return namedBars[static_cast<size_t>(which)]; }
 };
 
-// The model of a frame's skinned surface. The parse fills it; the frame lays
-// it out, paints and hit-tests it.
+// Element looks: which picture of the strip an element shows.
+enum ElementState : int { kStateNormal = 0, kStateDisabled = 1, kStateHover = 2, kStatePressed = 3 };
+
+// Pictures of an element's strip, left to right.
+enum ElementCell : int { kCellNormal = 0, kCellHover = 1, kCellPressed = 2, kCellDisabled = 3 };
+
+// An element's state at run time, beside its parsed record.
+struct ElementRuntime {
+    int state = kStateNormal;
+    bool enabled = true;
+    bool released = true;        // toggles: up; false while latched down
+    bool menuClosedMark = false; // set when a menu button's menu closed with the pointer on it
+    int enterMessage = 0;        // posted on hover / leave when positive
+    int leaveMessage = 0;
+    bool handCursor = true;
+    Rect rect; // laid out, in client coordinates
+    // The picture strips, loaded on first use; a failed load is not retried.
+    std::unique_ptr<platform::Bitmap> image;
+    bool imageFailed = false;
+    std::unique_ptr<platform::Bitmap> image2;
+    bool image2Failed = false;
+};
+
+// Where the pointer is driving the window.
+enum class TrackingMode : int { None = 0, Left = 1, Right = 2, Top = 3, Bottom = 4, Move = 5, SizeGrip = 6 };
+
+// Frame bitmaps: three pieces for each edge, then the four corner shape masks.
+namespace FrameBitmap {
+constexpr int TopLeft = 0, TopRight = 1, TopMiddle = 2;
+constexpr int BottomLeft = 3, BottomRight = 4, BottomMiddle = 5;
+constexpr int LeftTop = 6, LeftBottom = 7, LeftMiddle = 8;
+constexpr int RightTop = 9, RightBottom = 10, RightMiddle = 11;
+constexpr int MaskTopLeft = 12, MaskTopRight = 13, MaskBottomLeft = 14, MaskBottomRight = 15;
+constexpr int Count = 16;
+} // namespace FrameBitmap
+
+// The picture cell an element shows for its state (cells: normal, hover,
+// pressed, disabled).
+int chooseCell(int state, bool enabled, bool latched);
+
+// The model of a frame's skinned surface, and its life on screen. The parse
+// fills the model; the owning SkinWindow has it lay out bars and elements,
+// paint the border, hit-test, and follow the pointer (hover, press, window
+// moves and resizes).
 class SkinLayout {
 public:
-    void setModel(LayoutModel model) { m_model = std::move(model); }
+    // Margin the hit test leaves inside every element.
+    static constexpr int kHitShrink = 2;
+    // Width of the resizing zones along the window's edges.
+    static constexpr int kEdgeZone = 4;
+
+    void setModel(LayoutModel model);
     const LayoutModel& model() const { return m_model; }
     LayoutModel& model() { return m_model; }
 
@@ -72,8 +128,124 @@ public:
         return -1;
     }
 
+    // --- Run time -----------------------------------------------------------
+
+    void setOwner(SkinWindow* owner) { m_owner = owner; }
+    void setPackage(const SkinPackage* package);
+    void setFrameBitmap(int index, int number);
+    void setSizeGrip(int index) { m_sizeGrip = element(index) ? index : -1; }
+    int sizeGrip() const { return m_sizeGrip; }
+    void setDrawBorder(bool on) { m_drawBorder = on; }
+    void setShapeWindow(bool on) { m_shapeWindow = on; }
+
+    const ElementRuntime* runtime(int index) const {
+        return element(index) ? &m_runtime[static_cast<size_t>(index)] : nullptr;
+    }
+    ElementRuntime* runtime(int index) {
+        return element(index) ? &m_runtime[static_cast<size_t>(index)] : nullptr;
+    }
+    Rect elementRect(int index) const;
+    // The laid-out rectangle of a bar; empty for a bar that is not laid out.
+    Rect barRect(int index) const;
+    std::optional<Rect> barRect(NamedBar which) const;
+
+    // Lays out bars and elements for the client size, when something changed.
+    void markDirty() { m_dirty = true; }
+    bool isDirty() const { return m_dirty; }
+    void layout();
+
+    // Composes the border for the client size into the cached border bitmap and
+    // gives the window its shape; does nothing while the cache is valid.
+    void paintBorder();
+    const platform::Bitmap* border() const { return m_border.get(); }
+    int topBorder() const { return m_borderSizes[0]; }
+    int bottomBorder() const { return m_borderSizes[1]; }
+    int leftBorder() const { return m_borderSizes[2]; }
+    int rightBorder() const { return m_borderSizes[3]; }
+    // The window shape for the client size (the rectangle less the corner
+    // masks' white pixels, or the whole rectangle while maximized).
+    Region windowShape() const;
+
+    // Draws the coloured bars and every drawable element (bars 1 and up, then bar 0).
+    void paintBars(platform::Canvas& canvas);
+    void drawElement(platform::Canvas& canvas, int index);
+    // Whether the element can be drawn and hit: visible, shown, with a bitmap, in a visible bar.
+    bool canDraw(int index) const;
+
+    int hitTest(Point p) const;
+    // The element's second picture strip (cells bitmap2 of width2 x height2), or null.
+    const platform::Bitmap* secondImageOf(int index);
+
+    void setState(int index, int state);
+    void setEnabled(int index, bool enabled);
+    void releaseGroup(int group, int exceptIndex);
+    // The popup menu of a menu button closed.
+    void menuClosed(int index, bool pointerOver);
+
+    // Pointer events, in client coordinates with the screen point beside.
+    void onMouseMove(Point p, Point screen, int minWidth, int minHeight);
+    bool onButtonDown(Point p, Point screen);
+    void onButtonUp(Point p, Point screen);
+    // Chooses the cursor and tracking mode for the pointer at p; inClient is
+    // false outside the client area.
+    void onSetCursor(Point p, bool inClient);
+    void onDoubleClick(Point p);
+    void onMouseLeave();
+    bool toggleMaximize(const Rect& workArea, bool savePlacement);
+    void onSize(Size client);
+
+    bool isMaximized() const { return m_maximized; }
+    int hovered() const { return m_hovered; }
+    bool isTracking() const { return m_tracking; }
+    TrackingMode trackingMode() const { return m_mode; }
+    const Rect& trackingRect() const { return m_trackRect; }
+    Size clientSize() const { return m_client; }
+
 private:
+    const platform::Bitmap* imageOf(int index);
+    void layoutBar(int k, const Rect& barArea);
+    Rect placeElement(const SkinElement& e, const Rect& barArea, std::optional<int> rowX) const;
+    int drawnWidth(int index) const;
+    bool postsOnPress(int index) const;
+    void post(int message, int index);
+    void enter(int index);
+    bool pressElement(int index);
+    void redrawElement(int index);
+    void trackTo(Point screen, int minWidth, int minHeight);
+    void stopTracking();
+    std::unique_ptr<platform::Bitmap> loadBitmap(int number) const;
+    void showCursor(platform::Cursor cursor);
+
     LayoutModel m_model;
+    std::vector<ElementRuntime> m_runtime;
+    std::vector<Rect> m_barRects;
+
+    SkinWindow* m_owner = nullptr;
+    const SkinPackage* m_package = nullptr;
+    std::array<int, FrameBitmap::Count> m_frameBitmaps = [] {
+        std::array<int, FrameBitmap::Count> none;
+        none.fill(-1);
+        return none;
+    }();
+    int m_sizeGrip = -1;
+    bool m_drawBorder = true;
+    bool m_shapeWindow = true;
+    bool m_maximized = false;
+    bool m_dirty = true;
+    Size m_client;
+
+    std::unique_ptr<platform::Bitmap> m_border;
+    std::array<int, 4> m_borderSizes{}; // top, bottom, left, right
+
+    int m_hovered = -1;
+    int m_pressed = -1; // the element the button went down on, until it comes up
+    bool m_tracking = false;
+    TrackingMode m_mode = TrackingMode::None;
+    Rect m_trackRect;  // where the window would go, on the screen
+    Rect m_trackStart; // the window's rectangle when tracking began
+    Point m_offset;    // pointer to the window's origin (move) or bottom-right corner (size grip)
+    Rect m_normalRect; // the window's rectangle before it was maximized
+    platform::Cursor m_cursor = platform::Cursor::Arrow;
 };
 
 } // namespace tolva
