@@ -1,7 +1,8 @@
 // Shows a frame with the shipped default skin under X, takes a screenshot of
 // the whole screen with ImageMagick's "import", and checks it at known places:
 // element pictures, bar colours, the title text and the corner cut by the
-// top-left shape mask. Usage: e2e_skinwindow SKIN.dll OUTPUT_FOLDER
+// top-left shape mask; then hovers an element and drags the window with
+// xdotool. Usage: e2e_skinwindow SKIN.dll OUTPUT_FOLDER
 // Run it under xvfb-run with a black root window (-br).
 
 #include "platform/MessageBox.h"
@@ -177,10 +178,23 @@ int main(int argc, char** argv) {
             ++check.failures;
             continue;
         }
+        // A pixel of the picture that differs from the bars' fills around it.
         int dx = e.rect.width() / 2;
         int dy = e.rect.height() / 2;
+        for (int y = 0; y < e.rect.height() && y < dib->height; ++y) {
+            for (int x = 0; x < e.rect.width() && x < dib->width; ++x) {
+                uint32_t c = rgbOf(dib->at(x, y));
+                if (c != 0xF7F9FB && c != 0xFFFFFF && c != rgbOfColour(package.settings().colour(1115))) {
+                    dx = x;
+                    dy = y;
+                    y = e.rect.height();
+                    break;
+                }
+            }
+        }
         check.expect(e.what, e.rect.left + dx, e.rect.top + dy, rgbOf(dib->at(dx, dy)));
-        if (frame.layout().hitTest({e.rect.left + dx, e.rect.top + dy}) < 0) {
+        if (frame.layout().hitTest({e.rect.left + e.rect.width() / 2, e.rect.top + e.rect.height() / 2}) <
+            0) {
             std::printf("FAIL %s: no element there in the layout\n", e.what);
             ++check.failures;
         }
@@ -216,6 +230,52 @@ int main(int argc, char** argv) {
     }
     std::printf("%s corner mask cuts %d pixels\n", cut > 0 ? "ok  " : "FAIL", cut);
     check.failures += cut > 0 ? 0 : 1;
+
+    // The pointer over "close" shows its hover picture (cell 1), through the
+    // real pointer events.
+    const Rect close{984, 4, 1020, 28};
+    auto runFor = [&](int ms) {
+        loop.startTimer(frame.id(), 1, std::chrono::milliseconds(ms));
+        loop.run();
+        loop.stopTimer(frame.id(), 1);
+    };
+    auto xdotool = [&](const std::string& args) {
+        return std::system(("xdotool " + args).c_str()) == 0;
+    };
+    auto closeStrip = package.loadBitmap(568);
+    if (closeStrip && xdotool("mousemove " + std::to_string(kFrame.left + close.left + 18) + " " +
+                              std::to_string(kFrame.top + close.top + 12))) {
+        runFor(500);
+        if (std::system(command.c_str()) == 0 && readPpm(ppm, shot)) {
+            int hx = -1;
+            int hy = -1;
+            for (int y = 0; y < close.height() && hx < 0; ++y)
+                for (int x = 0; x < close.width() && hx < 0; ++x)
+                    if (closeStrip->at(x, y) != closeStrip->at(close.width() + x, y)) {
+                        hx = x;
+                        hy = y;
+                    }
+            if (hx >= 0)
+                check.expect("close hovered (cell 1)", close.left + hx, close.top + hy,
+                             rgbOf(closeStrip->at(close.width() + hx, hy)));
+        }
+    } else {
+        std::printf("FAIL hover: xdotool or picture missing\n");
+        ++check.failures;
+    }
+
+    // Dragging an empty part of the frame moves the window when the button comes up.
+    Point from{kFrame.left + 500, kFrame.top + 400};
+    if (xdotool("mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
+                " mousedown 1 mousemove " + std::to_string(from.x + 60) + " " + std::to_string(from.y + 30) +
+                " mousemove " + std::to_string(from.x + 100) + " " + std::to_string(from.y + 50) +
+                " mouseup 1")) {
+        runFor(700);
+        Rect moved = window.frameRect();
+        bool ok = moved == offsetBy(kFrame, 100, 50);
+        std::printf("%s drag moved the window to %d,%d\n", ok ? "ok  " : "FAIL", moved.left, moved.top);
+        check.failures += ok ? 0 : 1;
+    }
     std::printf("%d failures\n", check.failures);
     return check.failures == 0 ? 0 : 1;
 }
