@@ -1,0 +1,389 @@
+#include "app/BrowserApp.h"
+
+#include "app/PortalIdentity.h"
+#include "platform/CookieQuery.h"
+#include "platform/Desktop.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "settings/BuiltinStrings.h"
+#include "settings/ConfigurationLoad.h"
+#include "settings/SettingsKeystream.h"
+#include "settings/UserAgentToken.h"
+#include "skin/SkinPackage.h"
+
+#include <charconv>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tolva {
+namespace {
+
+using platform::MessageBoxIcon;
+using platform::RootKey;
+
+constexpr const char* kBrowserKey = "Software\\Microsoft\\Internet Explorer";
+constexpr const char* kInternetSettingsKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+constexpr const char* kDialerKey = "Software\\Tolva Browser\\RiredIzuvoro a_7000";
+constexpr const char* kNavigationSoundKey = "AppEvents\\Schemes\\Apps\\Explorer\\Navigating\\.current";
+constexpr const char* kMenuExtensionsKey = "Software\\Microsoft\\Internet Explorer\\MenuExt";
+constexpr const char* kMenuExtensions[] = {"Open Frame in &New Window", "Add to Favorites..."};
+
+constexpr const char* kBrowserTooOld = "The Browser requires IE 4.0 or higher to be installed.";
+constexpr const char* kNoDefaultSettings = "Can not create default settings.";
+constexpr const char* kCannotInitialise = "Can not initialize.";
+constexpr const char* kNoLanguage =
+    "Can not find a default language or login screen. Please go online and restart the browser.";
+constexpr const char* kNoMainWindow = "The main window could not be created.";
+constexpr const char* kCaptionNote = "Note";
+constexpr const char* kCaptionError = "Error";
+
+// Language strings start-up uses.
+constexpr int kSkinMissingString = 4031;
+constexpr int kProductNameString = 4035;
+constexpr int kMainTitleString = 6003;
+constexpr int kIdentityHostString = 6005;
+constexpr int kIdentityCookieString = 6006;
+
+constexpr uint32_t kDialerWakeMessage = 2024;
+constexpr const char* kDownloadedFile = "dn_9.tmp";
+
+bool fileExists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+// Only a plain file name from the settings is ever joined to a folder, so a
+// stored value cannot point outside the installation.
+std::filesystem::path plainName(const std::string& name) {
+    return std::filesystem::path(name).filename();
+}
+
+} // namespace
+
+BrowserApp::BrowserApp(StartupServices services, std::filesystem::path installFolder) : m_services(services) {
+    m_state.installFolder = std::move(installFolder);
+}
+
+BrowserApp::~BrowserApp() = default;
+
+bool BrowserApp::exit(Exit kind) {
+    if (kind == Exit::Skip)
+        m_skipShutdown = true;
+    return false;
+}
+
+bool BrowserApp::fail(const std::string& text, const char* caption, Exit kind) {
+    m_services.messageBox.show(platform::kNoWindow, text, caption, platform::MessageBoxButtons::Ok,
+                               caption == std::string_view(kCaptionNote) ? MessageBoxIcon::Information
+                                                                         : MessageBoxIcon::None);
+    return exit(kind);
+}
+
+bool BrowserApp::initialise(std::string_view commandLine) {
+    m_state.commandLine = parseCommandLine(commandLine);
+    const bool primary = m_state.commandLine.launchMode == LaunchMode::Primary;
+
+    if (primary)
+        (void)registerUserAgentToken(m_services.registry);
+    m_state.windowClassName = primary ? "tqc_00001" : "tqcpopup_00001";
+
+    if (!checkBrowserControl())
+        return false;
+    readProxySettings();
+    if (!prepareFolders())
+        return false;
+    (void)SettingsKeystream::instance();
+    if (!prepareSettingsFile())
+        return false;
+    m_settings->loadAll();
+    m_state.startTime = std::chrono::system_clock::now();
+
+    m_state.onlineAtStart =
+        !m_services.connectivity.workOffline() && m_services.connectivity.connected(false);
+    if (!m_state.onlineAtStart && handOverToDialer())
+        return exit(Exit::Normal);
+
+    const std::string code = m_settings->text(field::kDistributionCode);
+    if (!m_settings->isSet(field::kDistributionCode) || code.size() != 15)
+        (void)m_settings->writeField(field::kDistributionCode, builtinString(builtin::kDistributionCode));
+    if (!loadDistributionConfiguration() || !loadLanguagePackage())
+        return false;
+    adoptPortalIdentity();
+    if (!loadSkinPackage() || !handOverToRunningCopy())
+        return false;
+    showSplash();
+    takeNavigationSound();
+    removeMenuExtensions();
+    deleteOldFiles();
+    m_state.panelPages = PanelPages::build(m_state.resourceFolder);
+    m_state.pageFileTypeName = pageFileTypeName(m_language->string(kProductNameString));
+
+    (void)m_settings->writeField(field::kProgramVersion, builtinString(builtin::kProgramVersion));
+    if (!m_settings->isSet(field::kUpdaterVersion))
+        (void)m_settings->writeField(field::kUpdaterVersion, builtinString(builtin::kUpdaterVersion));
+    m_started = true;
+    m_state.processId = static_cast<int>(::getpid());
+    if (primary)
+        closeCompanionWindows();
+
+    if (!createMainFrame())
+        return false;
+    m_running = true;
+    startWorkers();
+    return true;
+}
+
+// The engine's build stands where the original looked for the browser
+// control's: a missing value means there is no engine to show pages with.
+bool BrowserApp::checkBrowserControl() {
+    auto build = m_services.registry.queryString(RootKey::LocalMachine, kBrowserKey, "Build");
+    if (!build || build->empty() || build->front() == '3')
+        return fail(kBrowserTooOld, kCaptionNote, Exit::Skip);
+    int number = 0;
+    std::from_chars(build->data(), build->data() + build->size(), number);
+    m_state.browserBuild = number;
+    return true;
+}
+
+void BrowserApp::readProxySettings() {
+    auto enabled = m_services.registry.queryValue(RootKey::CurrentUser, kInternetSettingsKey, "ProxyEnable");
+    m_state.proxyEnabled = enabled && enabled->type == platform::ValueType::Dword && enabled->dword != 0;
+    if (!m_state.proxyEnabled)
+        m_state.autoConfigAddress =
+            m_services.registry.queryString(RootKey::CurrentUser, kInternetSettingsKey, "AutoConfigURL")
+                .value_or("");
+}
+
+bool BrowserApp::prepareFolders() {
+    m_state.settingsFile = m_state.installFolder / "tqc.pos";
+    m_state.resourceFolder = m_state.installFolder / "res";
+    std::error_code ec;
+    std::filesystem::current_path(m_state.installFolder, ec);
+    std::filesystem::create_directories(m_state.installFolder / "skin", ec);
+    m_settings = std::make_unique<Settings>(m_state.settingsFile);
+    return true;
+}
+
+bool BrowserApp::prepareSettingsFile() {
+    const auto& path = m_state.settingsFile;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        // A read-only file (copied from a CD, say) must still take the program's writes.
+        if (!(info.st_mode & S_IWUSR))
+            ::chmod(path.c_str(), info.st_mode | S_IWUSR);
+        return true;
+    }
+    if (!m_settings->createDefaultFile().ok())
+        return fail(kNoDefaultSettings, kCaptionError, Exit::Normal);
+    return true;
+}
+
+// Offline with the distribution's dialer installed: the dialer takes over.
+bool BrowserApp::handOverToDialer() {
+    auto dialerPath = m_services.registry.queryString(RootKey::CurrentUser, kDialerKey, "dialerpath");
+    if (!dialerPath)
+        return false;
+    auto& desktop = m_services.desktop;
+    platform::ForeignWindow window = desktop.findWindowByClass("TfmMain");
+    if (window) {
+        if (desktop.isMinimised(window))
+            desktop.restore(window);
+        else
+            desktop.postMessage(window, kDialerWakeMessage);
+    } else if ((window = desktop.findWindowByClass("TfmLogon"))) {
+        desktop.restore(window);
+    }
+    if (window) {
+        desktop.bringToFront(window);
+        return true;
+    }
+    m_services.launcher.open(std::filesystem::path(*dialerPath) / "ravevivi", *dialerPath);
+    return true;
+}
+
+bool BrowserApp::loadDistributionConfiguration() {
+    m_endpoints = PortalEndpoints::derive(*m_settings);
+    ConfigFetcher* fetcher = m_state.onlineAtStart ? m_services.configFetcher : nullptr;
+    if (!loadConfiguration(*m_settings, m_state.installFolder, fetcher))
+        return fail(kCannotInitialise, kCaptionError, Exit::Normal);
+    m_endpoints = PortalEndpoints::derive(*m_settings);
+    return true;
+}
+
+bool BrowserApp::loadLanguagePackage() {
+    std::string distribution = m_settings->text(field::kDefaultLanguage);
+    if (!m_settings->isSet(field::kDefaultLanguage)) {
+        distribution = builtinString(builtin::kDefaultLanguage);
+        (void)m_settings->writeField(field::kDefaultLanguage, distribution);
+    }
+    std::string chosenName = m_settings->text(field::kLanguageFile);
+    if (!m_settings->isSet(field::kLanguageFile)) {
+        chosenName = distribution;
+        (void)m_settings->writeField(field::kLanguageFile, chosenName);
+    }
+    std::filesystem::path chosen = m_state.installFolder / plainName(chosenName);
+    const std::filesystem::path fallback = m_state.installFolder / plainName(distribution);
+    if (!fileExists(chosen) && fileExists(fallback))
+        chosen = fallback;
+    if (!fileExists(chosen)) {
+        if (!m_state.onlineAtStart)
+            return fail(kNoLanguage, kCaptionError, Exit::Normal);
+        if (m_services.downloads.downloadLanguage(chosenName)) {
+            std::error_code ec;
+            std::filesystem::rename(m_state.installFolder / kDownloadedFile, chosen, ec);
+        }
+        if (!fileExists(chosen))
+            return fail(kNoLanguage, kCaptionError, Exit::Normal);
+    }
+    auto package = LanguagePackage::load(chosen);
+    if (!package.ok())
+        return fail(package.error() + "\n\n" + kNoLanguage, kCaptionError, Exit::Normal);
+    m_language = std::move(*package);
+    return true;
+}
+
+void BrowserApp::adoptPortalIdentity() {
+    std::string host = m_language->string(kIdentityHostString);
+    if (host.empty())
+        host = m_endpoints.hostName;
+    std::string name = m_language->string(kIdentityCookieString);
+    if (name.empty())
+        name = kDefaultIdentityCookieName;
+    std::optional<PortalIdentity> identity;
+    if (auto cookies = m_services.cookies.cookies("http://" + host))
+        identity = parseIdentityCookie(*cookies, name);
+
+    Adoption adoption = adoptIdentity(*m_settings, identity);
+    if (adoption.outcome == AdoptionOutcome::ProfilesFull)
+        m_services.ui.resolveFullProfiles(*this, identity->name.empty() ? "Undefined" : identity->name,
+                                          identity->token);
+    m_settings->scanSlots();
+    m_state.profileCount = 0;
+    for (int slot = 0; slot < kProfileSlotCount; ++slot) {
+        m_state.profileNames[slot] = m_settings->displayName(slot);
+        if (m_settings->slotOccupied(slot))
+            ++m_state.profileCount;
+    }
+}
+
+void BrowserApp::setProfileNames(const std::array<std::string, kProfileSlotCount>& names, int count) {
+    m_state.profileNames = names;
+    m_state.profileCount = count;
+}
+
+bool BrowserApp::loadSkinPackage() {
+    std::string defaultSkin = m_settings->text(field::kDefaultSkin);
+    if (!m_settings->isSet(field::kDefaultSkin)) {
+        defaultSkin = builtinString(builtin::kDefaultSkin);
+        (void)m_settings->writeField(field::kDefaultSkin, defaultSkin);
+    }
+    std::string profileSkin = m_settings->text(field::kProfileSkin);
+    if (!m_settings->isSet(field::kProfileSkin)) {
+        profileSkin = defaultSkin;
+        (void)m_settings->writeField(field::kProfileSkin, profileSkin);
+    }
+    const std::filesystem::path skinFolder = m_state.installFolder / "skin";
+    std::filesystem::path chosen = skinFolder / plainName(profileSkin);
+    const std::filesystem::path fallback = skinFolder / plainName(defaultSkin);
+    if (!fileExists(chosen) && fileExists(fallback))
+        chosen = fallback;
+    const std::string missing = m_language->string(kSkinMissingString);
+    if (!fileExists(chosen)) {
+        if (!m_state.onlineAtStart)
+            return fail(missing, kCaptionNote, Exit::Skip);
+        if (m_services.downloads.downloadSkin(profileSkin)) {
+            std::error_code ec;
+            std::filesystem::rename(skinFolder / kDownloadedFile, chosen, ec);
+        }
+        if (!fileExists(chosen))
+            return fail(missing, kCaptionNote, Exit::Skip);
+    }
+    auto skin = SkinPackage::open(chosen, static_cast<int>(m_state.commandLine.launchMode));
+    if (!skin.ok())
+        return fail(skin.error() + "\n\n" + missing, kCaptionNote, Exit::Skip);
+    m_skin = *skin;
+    return true;
+}
+
+bool BrowserApp::handOverToRunningCopy() {
+    if (m_state.commandLine.launchMode != LaunchMode::Primary)
+        return true;
+    platform::ForeignWindow running =
+        m_services.desktop.findWindowByTitle(m_language->string(kMainTitleString));
+    if (!running)
+        return true;
+    if (m_services.desktop.isMinimised(running))
+        m_services.desktop.restore(running);
+    m_services.desktop.bringToFront(running);
+    return exit(Exit::Skip);
+}
+
+void BrowserApp::showSplash() {
+    if (m_state.commandLine.launchMode != LaunchMode::Primary || !m_state.commandLine.services)
+        return;
+    if (auto picture = m_skin->loadBitmap(872); picture.ok())
+        m_splash = m_services.ui.showSplash(*picture);
+}
+
+void BrowserApp::takeNavigationSound() {
+    auto sound = m_services.registry.queryString(RootKey::CurrentUser, kNavigationSoundKey, "");
+    if (!sound || sound->empty())
+        return;
+    m_savedNavigationSound = *sound;
+    (void)m_services.registry.setValue(RootKey::CurrentUser, kNavigationSoundKey, "",
+                                       platform::RegistryValue::string(""));
+}
+
+void BrowserApp::removeMenuExtensions() {
+    if (!m_services.registry.openKey(RootKey::CurrentUser, kMenuExtensionsKey))
+        return;
+    for (const char* extension : kMenuExtensions)
+        (void)m_services.registry.deleteKey(RootKey::CurrentUser,
+                                            std::string(kMenuExtensionsKey) + "\\" + extension);
+}
+
+void BrowserApp::deleteOldFiles() {
+    for (const auto& folder : {m_state.installFolder, m_state.installFolder / "skin"}) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+            if (entry.path().extension() == ".old" && entry.is_regular_file(ec))
+                std::filesystem::remove(entry.path(), ec);
+        }
+    }
+    std::error_code ec;
+    std::filesystem::current_path(m_state.installFolder, ec);
+}
+
+void BrowserApp::closeCompanionWindows() {
+    auto& desktop = m_services.desktop;
+    platform::ForeignWindow dialer = desktop.findWindowByClass("TfmMain");
+    if (!dialer)
+        dialer = desktop.findWindowByClass("TfmLogon");
+    if (dialer)
+        desktop.requestClose(dialer);
+    if (platform::ForeignWindow phone = desktop.findWindowByClass("PagooPhoneClassWindow"))
+        desktop.requestClose(phone);
+}
+
+bool BrowserApp::createMainFrame() {
+    m_mainWindow = m_services.ui.createMainFrame(*this);
+    if (!m_mainWindow)
+        return fail(kNoMainWindow, kCaptionError, Exit::Normal);
+    m_mainWindow->show();
+    m_services.uiLoop.post(m_mainWindow->windowId(), platform::Message{kFrameStartupMessage, 0, 0, nullptr});
+    return true;
+}
+
+void BrowserApp::startWorkers() {
+    const auto& line = m_state.commandLine;
+    if (m_services.connectivity.workOffline() || !line.services || line.launchMode != LaunchMode::Primary ||
+        !m_services.connectivity.connected(true))
+        return;
+    m_services.workers.startMailCheck();
+    m_services.workers.startNotificationPoll();
+    m_services.workers.startKeepAlivePing();
+    m_services.workers.startUpdateWorker();
+}
+
+} // namespace tolva
