@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# panels.sh: what the five browser panels cost, against a bare one-view
+# WebKitGTK program built here, in the same run.
+#
+#   bench/panels.sh [BUILD_DIR]      (default: build/; BENCH_RUNS=5)
+#
+# For each program: the time from process start to the first page's onload
+# calling back to a loopback port, and the PSS of the program with all its
+# WebKit processes once the side, billboard and ticker panels have loaded too
+# (medians of BENCH_RUNS runs). Both with the web process sandbox on and off.
+# Aim: panels within 1.25x the bare program's start-up and 1.3x its PSS.
+# Needs a display; without one a private Xvfb is started.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-${TOLVA_BUILD_DIR:-$top/build}}
+runs=${BENCH_RUNS:-5}
+settle_ms=${BENCH_SETTLE_MS:-2000}
+
+[[ -f "$build/CMakeCache.txt" ]] || cmake -S "$top" -B "$build" >/dev/null
+cmake --build "$build" --target tolva-panel-host >/dev/null
+host=$(find "$build" -type f -name tolva-panel-host -perm -u+x | head -1)
+
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+flags=$(pkg-config --cflags --libs webkit2gtk-4.1)
+# shellcheck disable=SC2086
+g++ -std=c++20 -O2 -o "$work/bare-webview" "$top/bench/bare-webview.cpp" $flags
+g++ -std=c++20 -O2 -o "$work/panels-stopwatch" "$top/bench/panels-stopwatch.cpp"
+
+if [[ -z "${DISPLAY:-}" ]]; then
+    for n in $(seq 91 140); do
+        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb_pid=$!
+        export DISPLAY=":$n"
+        for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.1; done
+        break
+    done
+fi
+export WEBKIT_DISABLE_COMPOSITING_MODE=1
+export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CACHE_HOME="$work/home/cache"
+
+cat >"$work/page.html" <<'HTML'
+<!DOCTYPE html><html><head><title>Bench</title></head>
+<body onload="new Image().src = 'http://127.0.0.1:' + location.search.substring(6) + '/done';">
+<h1>The content page</h1><p>Loaded from a local file; its onload calls the stopwatch back.</p></body></html>
+HTML
+cat >"$work/panel.html" <<'HTML'
+<!DOCTYPE html><html><body style="background:#40a040"><p>A panel page.</p></body></html>
+HTML
+page="file://$work/page.html?port={PORT}"
+panel="file://$work/panel.html"
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+labels=("bare, one view" "panels" "bare, sandboxed" "panels, sandboxed")
+run_variant() { # index -> "ms kB"
+    case $1 in
+    0) "$work/panels-stopwatch" "$settle_ms" "$work/bare-webview" "$page" ;;
+    1) "$work/panels-stopwatch" "$settle_ms" "$host" --no-sandbox --data "$work/d1" "$page" "$panel" "$panel" "$panel" ;;
+    2) "$work/panels-stopwatch" "$settle_ms" "$work/bare-webview" --sandbox "$page" ;;
+    3) "$work/panels-stopwatch" "$settle_ms" "$host" --data "$work/d2" "$page" "$panel" "$panel" "$panel" ;;
+    esac
+}
+# One warm-up round, then the variants take turns so that none profits from
+# running after the others have warmed the caches.
+for i in 0 1 2 3; do run_variant "$i" >/dev/null; done
+for _ in $(seq "$runs"); do
+    for i in 0 1 2 3; do
+        read -r ms kb < <(run_variant "$i")
+        echo "$ms" >>"$work/times$i"
+        echo "$kb" >>"$work/pss$i"
+    done
+done
+declare -a t p
+for i in 0 1 2 3; do
+    t[i]=$(median <"$work/times$i")
+    p[i]=$(median <"$work/pss$i")
+    printf '%-20s start-up %6d ms   PSS %7d kB\n' "${labels[i]}" "${t[i]}" "${p[i]}"
+done
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+echo "without sandbox: start-up $(ratio "${t[1]}" "${t[0]}")x bare (aim 1.25), PSS $(ratio "${p[1]}" "${p[0]}")x bare (aim 1.3)"
+echo "with sandbox:    start-up $(ratio "${t[3]}" "${t[2]}")x bare (aim 1.25), PSS $(ratio "${p[3]}" "${p[2]}")x bare (aim 1.3)"
+echo "the sandbox costs the panels $((t[3] - t[1])) ms of start-up and $((p[3] - p[1])) kB of PSS"
