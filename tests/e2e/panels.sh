@@ -15,6 +15,9 @@ host=$1
 export WEBKIT_DISABLE_COMPOSITING_MODE=1
 # Classic scroll bars are always drawn, so a screenshot shows them.
 export GTK_OVERLAY_SCROLLING=0
+# In a sanitizer build, GTK, fontconfig and WebKit leave allocations behind at
+# exit that are none of ours; the unit tests check our own code for leaks.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 work=$(mktemp -d)
 pid=""
 cleanup() {
