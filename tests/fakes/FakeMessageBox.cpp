@@ -6,7 +6,11 @@ platform::MessageBoxResult FakeMessageBox::show(platform::WindowId owner, std::s
                                                 std::string_view caption, platform::MessageBoxButtons buttons,
                                                 platform::MessageBoxIcon icon) {
     shown.push_back({owner, std::string(text), std::string(caption), buttons, icon});
-    return answer;
+    if (answers.empty())
+        return answer;
+    platform::MessageBoxResult next = answers.front();
+    answers.pop_front();
+    return next;
 }
 
 } // namespace tolva::test

@@ -2,12 +2,14 @@
 
 #include "platform/MessageBox.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
 namespace tolva::test {
 
-// Records every message box instead of showing it, and answers with a fixed result.
+// Records every message box instead of showing it; answers with the queued answers in
+// turn, then with `answer`.
 class FakeMessageBox : public platform::MessageBox {
 public:
     struct Shown {
@@ -23,6 +25,7 @@ public:
                                     platform::MessageBoxIcon icon) override;
 
     std::vector<Shown> shown;
+    std::deque<platform::MessageBoxResult> answers;
     platform::MessageBoxResult answer = platform::MessageBoxResult::Ok;
 };
 

@@ -1,0 +1,82 @@
+#include "app/ProfileFullDialog.h"
+
+#include "platform/LanguageStrings.h"
+#include "platform/MessageBox.h"
+#include "settings/Settings.h"
+
+namespace tolva {
+namespace {
+
+constexpr int kConfirmDelete = 5203;
+constexpr int kConfirmReplace = 5207;
+constexpr int kConfirmCaption = 4011;
+constexpr int kDeletedLabel = 4508;
+
+} // namespace
+
+ProfileFullDialog::ProfileFullDialog(platform::TemplateDialog& dialog, Settings& settings,
+                                     platform::MessageBox& messageBox,
+                                     const platform::LanguageStrings& strings, ProfileRecord identity)
+    : m_dialog(dialog), m_settings(settings), m_messageBox(messageBox), m_strings(strings),
+      m_identity(std::move(identity)) {
+    for (int slot = 0; slot < kProfileSlotCount; ++slot) {
+        bool occupied = m_settings.slotOccupied(slot);
+        m_dialog.setText(kFirstName + slot, m_settings.displayName(slot));
+        m_dialog.setVisible(kFirstName + slot, occupied);
+        m_dialog.setVisible(kFirstCheck + slot, occupied);
+    }
+}
+
+int ProfileFullDialog::run() {
+    return m_dialog.runModal([this](int command) { onCommand(command); });
+}
+
+void ProfileFullDialog::onCommand(int command) {
+    if (command == kDeleteCommand)
+        deleteTicked();
+    else if (command == kReplaceCommand)
+        replaceTicked();
+}
+
+bool ProfileFullDialog::confirm(int question) {
+    return m_messageBox.show(platform::kNoWindow, m_strings.string(question),
+                             m_strings.string(kConfirmCaption), platform::MessageBoxButtons::YesNo,
+                             platform::MessageBoxIcon::Question) == platform::MessageBoxResult::Yes;
+}
+
+void ProfileFullDialog::deleteTicked() {
+    bool any = false;
+    for (int slot = 0; slot < kProfileSlotCount; ++slot)
+        any = any || m_dialog.checked(kFirstCheck + slot);
+    if (!any || !confirm(kConfirmDelete))
+        return;
+    for (int slot = 0; slot < kProfileSlotCount; ++slot) {
+        if (!m_dialog.checked(kFirstCheck + slot) || !m_settings.clearProfileSlot(slot).ok())
+            continue;
+        if (m_settings.currentProfile() == slot)
+            (void)m_settings.writeField(field::kCurrentProfile, "-1");
+        m_dialog.setChecked(kFirstCheck + slot, false);
+        m_dialog.setEnabled(kFirstCheck + slot, false);
+        m_dialog.setText(kFirstName + slot, m_strings.string(kDeletedLabel));
+    }
+}
+
+// Only one profile takes the new identity: the first ticked one the user
+// agrees to give up. Writing it into every ticked slot would leave copies of
+// the same account behind.
+void ProfileFullDialog::replaceTicked() {
+    for (int slot = 0; slot < kProfileSlotCount; ++slot) {
+        if (!m_dialog.checked(kFirstCheck + slot))
+            continue;
+        if (!confirm(kConfirmReplace))
+            return;
+        if (!m_settings.clearProfileSlot(slot).ok() || !m_settings.writeProfileRecord(m_identity, slot).ok())
+            return;
+        (void)m_settings.selectProfile(slot);
+        m_adopted = slot;
+        m_dialog.end(1);
+        return;
+    }
+}
+
+} // namespace tolva
