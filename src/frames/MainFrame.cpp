@@ -1,0 +1,766 @@
+#include "frames/MainFrame.h"
+
+#include "frames/ElementMenu.h"
+#include "frames/FramePlacement.h"
+#include "frames/PanelQuery.h"
+#include "settings/PortalEndpoints.h"
+#include "settings/Settings.h"
+#include "skin/ParseLayout.h"
+#include "web/ContextMenuArea.h"
+#include "web/MainFramePanels.h"
+#include "web/TranslateForControl.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+namespace tolva {
+
+namespace {
+
+constexpr Rect kCreationRect{10, 30, 820, 650};
+constexpr int kSplitterWidth = 2;
+
+// Index of a panel in the frame's panel tables, in the order the frame makes them.
+size_t panelSlot(int controlId) {
+    for (size_t i = 0; i < kMainFramePanels.size(); ++i) {
+        if (kMainFramePanels[i].controlId == controlId)
+            return i;
+    }
+    return 0;
+}
+
+std::optional<int> readInt(const std::string& text) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end == text.data())
+        return std::nullopt;
+    return value;
+}
+
+std::string twoDigits(int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", value);
+    return text;
+}
+
+} // namespace
+
+// What the frame does with its panels' events until the navigation events
+// arrive in full: the content page's title, status, address and lock reach the
+// frame; the hidden panel loads nothing; no page opens a window by itself.
+class MainFrame::PanelSink : public platform::BrowserEvents {
+public:
+    PanelSink(MainFrame& frame, int controlId) : m_frame(frame), m_controlId(controlId) {}
+
+    void BeforeNavigate2(const platform::NavigationRequest&, bool& cancel) override {
+        if (m_controlId == kHiddenPanelId)
+            cancel = true;
+    }
+    platform::BrowserControl* NewWindow2(const platform::NewWindowRequest&, bool& cancel) override {
+        cancel = true;
+        return nullptr;
+    }
+    void DocumentComplete(const std::string& url, bool topLevel) override {
+        if (m_controlId != kContentPanelId || !topLevel || url.empty())
+            return;
+        m_frame.setCurrentAddress(url);
+        m_frame.setLock(url.starts_with("https:"));
+    }
+    void StatusTextChange(const std::string& text) override {
+        if (m_controlId == kContentPanelId)
+            m_frame.setStatusText(text);
+    }
+    void TitleChange(const std::string& title) override {
+        if (m_controlId == kContentPanelId && !title.empty())
+            m_frame.setTitle(title);
+    }
+
+private:
+    MainFrame& m_frame;
+    int m_controlId;
+};
+
+const MainFrame::MessageEntry MainFrame::kMessageMap[] = {
+    {kStartUp, &MainFrame::onStartUp},
+    {kNamedMenuButton, &MainFrame::onNamedMenuButton},
+    {kPlainMenuButton, &MainFrame::onPlainMenuButton},
+    {kMoreMenu, &MainFrame::onMoreMenu},
+    {kMaximizeRestore, &MainFrame::onMaximizeRestore},
+    {kMinimize, &MainFrame::onMinimize},
+    {kCloseFrame, &MainFrame::onExit},
+    {kCloseWindow, &MainFrame::onCloseWindow},
+    {kAddressEntered, &MainFrame::onAddressEntered},
+    {kAddressChosen, &MainFrame::onAddressChosen},
+    {kSearch, &MainFrame::onSearch},
+    {kMenuCommand, &MainFrame::onMenuCommand},
+};
+
+MainFrame::MainFrame(Services services, Setup setup)
+    : SkinWindow({services.window, services.graphics, services.loop, services.outline}, true, true),
+      m_services(services), m_setup(std::move(setup)), m_skin(&m_setup.skin) {
+    for (size_t i = 0; i < kMainFramePanels.size(); ++i)
+        m_sinks[i] = std::make_unique<PanelSink>(*this, kMainFramePanels[i].controlId);
+    // The side-panel option is on unless the profile turned it off.
+    if (m_setup.settings.isSet(49))
+        m_sidePanelOption = readInt(m_setup.settings.text(49)).value_or(1) != 0;
+
+    for (int i = 0; i < FrameBitmap::Count; ++i)
+        layout().setFrameBitmap(i, kFrameBitmapNumbers[i]);
+    setPackage(m_skin);
+    loadLayout();
+    m_services.window.setFrameRect(kCreationRect);
+    setTitle("Browser");
+}
+
+MainFrame::~MainFrame() {
+    destroyChildren();
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+void MainFrame::loadLayout() {
+    layout().setOwner(this);
+    if (!m_textSizeLock) {
+        std::optional<std::string> stored;
+        if (m_setup.settings.isSet(48))
+            stored = m_setup.settings.text(48);
+        m_textSize = chooseTextSize(stored ? std::optional<std::string_view>(*stored) : std::nullopt,
+                                    m_skin->settings());
+    }
+    m_layoutChoice = chooseMainFrameLayout(m_setup.launchMode, m_textSize);
+    const LayoutSet& set = layoutSet(m_layoutChoice.set);
+    parseLayout(*m_skin, layout(), set.firstElementString, set.firstBarString, m_services.messageBox);
+    m_contentSpec = m_skin->readFrameRect(m_layoutChoice.contentRect);
+    m_billboardSpec =
+        m_layoutChoice.billboardRect ? m_skin->readFrameRect(m_layoutChoice.billboardRect) : FrameRect{};
+    m_tickerSpec = m_layoutChoice.tickerRect ? m_skin->readFrameRect(m_layoutChoice.tickerRect) : FrameRect{};
+    m_fourIntegers =
+        m_layoutChoice.fourIntegers ? m_skin->readFour(m_layoutChoice.fourIntegers) : std::array<int, 4>{};
+    layout().setSizeGrip(layout().model().slot(WellKnownSlot::SizeGrip));
+    m_toolbar = ToolbarChoice::None;
+    m_toolbarState = ToolbarState::None;
+    invalidateAll();
+}
+
+void MainFrame::setSkin(SkinPackage& skin) {
+    m_skin = &skin;
+    setPackage(m_skin);
+}
+
+void MainFrame::applyStoredArrangement(const std::string& text) {
+    ToolbarArrangement arrangement = parseToolbarArrangement(text);
+    m_toolbar = applyToolbarArrangement(layout(), arrangement);
+    m_toolbarCollapsed = m_toolbar == ToolbarChoice::Vertical && arrangement.collapsed;
+}
+
+void MainFrame::chooseToolbar() {
+    if (m_toolbar != ToolbarChoice::None)
+        return;
+    const SpecialBars& special = layout().model().specialBars;
+    if (const SkinBar* b = layout().bar(special.maxiy); b && b->visible)
+        m_toolbar = ToolbarChoice::Vertical;
+    else if (const SkinBar* b = layout().bar(special.maxix); b && b->visible)
+        m_toolbar = ToolbarChoice::Horizontal;
+}
+
+void MainFrame::applyToolbarState() {
+    m_toolbarState = ToolbarState::None;
+    if (m_setup.launchMode != 0)
+        return;
+    LayoutModel& model = layout().model();
+    int bar = toolbarBar(layout(), m_toolbar);
+    if (bar < 0)
+        return;
+    if (m_toolbar == ToolbarChoice::Horizontal) {
+        m_toolbarState = ToolbarState::Horizontal;
+        return;
+    }
+    SkinBar& toolbar = model.bars[static_cast<size_t>(bar)];
+    // A bar wider than its threshold shows its elements whole; a narrower one
+    // cuts them to its clip width.
+    if (toolbar.widthThreshold < toolbar.rect.right) {
+        toolbar.clipWidth = 0;
+        m_toolbarState = ToolbarState::Vertical;
+    } else {
+        m_toolbarState = ToolbarState::VerticalClipped;
+    }
+    int url = model.namedBar(NamedBar::Url);
+    if (url > 0 && url < static_cast<int>(model.bars.size()))
+        model.bars[static_cast<size_t>(url)].rect.left = toolbar.rect.right;
+    int hsep = model.specialBars.hsep;
+    if (hsep > 0 && hsep < static_cast<int>(model.bars.size())) {
+        SkinBar& h = model.bars[static_cast<size_t>(hsep)];
+        h.hasColour = toolbar.hasColour;
+        h.colour = toolbar.colour;
+        h.separatorColour = toolbar.separatorColour;
+    }
+    layout().markDirty();
+}
+
+void MainFrame::applySkin() {
+    // The arrangement the user has now survives the reload.
+    std::string arrangement = formatToolbarArrangement(layout(), m_toolbar, m_toolbarCollapsed);
+    if (arrangement.empty() && m_setup.settings.isSet(46))
+        arrangement = m_setup.settings.text(46);
+    m_skin->reloadSettings();
+    loadLayout();
+    if (m_setup.launchMode == 0)
+        applyStoredArrangement(arrangement);
+    chooseToolbar();
+    applyToolbarState();
+
+    if (Result<Dib> dib = m_skin->loadBitmap(700))
+        m_bitmap700 = graphics().createBitmap(*dib);
+    else
+        m_bitmap700.reset();
+    invalidateAll();
+
+    const SkinSettings& skin = m_skin->settings();
+    const SkinBar* sideBar = layout().bar(m_sidePanelBar);
+    if (m_side)
+        m_side->setVisible(sideBar && sideBar->panel == PanelKind::Web);
+    if (m_billboard)
+        m_billboard->setVisible(skin.showBillboard);
+    if (m_ticker)
+        m_ticker->setVisible(skin.showTicker);
+
+    if (m_side)
+        m_side->browser().Navigate(panelAddress(m_setup.endpoints.sidePanelPage));
+    if (m_billboard)
+        m_billboard->browser().Navigate(panelAddress(m_setup.endpoints.billboardPage));
+    if (m_ticker)
+        m_ticker->browser().Navigate(panelAddress(m_setup.endpoints.tickerPage));
+    if (m_content)
+        m_content->browser().Refresh();
+
+    if (m_tree)
+        m_tree->setColour(skin.colour(SkinColourString::TreeBackground));
+    layoutChildren();
+}
+
+std::string MainFrame::panelAddress(const std::string& page) const {
+    return page + panelQuery(m_setup.settings);
+}
+
+std::optional<Rect> MainFrame::visibleBarRect(int bar) const {
+    const SkinBar* b = layout().bar(bar);
+    if (!b || !b->visible)
+        return std::nullopt;
+    Rect r = layout().barRect(bar);
+    if (isEmpty(r))
+        return std::nullopt;
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Creation
+
+bool MainFrame::createPanel(std::unique_ptr<BrowserPanel>& panel, int controlId, bool visible) {
+    const PanelSpec& spec = kMainFramePanels[panelSlot(controlId)];
+    auto made = std::make_unique<BrowserPanel>(controlId, 0, 0, spec.extraWidth, spec.extraHeight, *this,
+                                               m_setup.external);
+    // The panel says "Unable to create" itself when its control cannot be made.
+    if (!made->Create(m_services.browsers, window(), m_services.messageBox, visible))
+        return false;
+    panel = std::move(made);
+    return true;
+}
+
+bool MainFrame::createEditField(std::unique_ptr<platform::EditField>& field, platform::MessageId onEnter) {
+    std::unique_ptr<platform::EditField> made = m_services.controls.createEditField({.border = true});
+    if (!made) {
+        m_services.messageBox.show(id(), "Unable to create", "Error");
+        return false;
+    }
+    made->setFont(m_frameFont);
+    made->setOnEnter([this, onEnter] { postToSelf(onEnter, 0); });
+    window().addChild(*made);
+    made->setVisible(true);
+    field = std::move(made);
+    return true;
+}
+
+bool MainFrame::createPane(std::unique_ptr<platform::Pane>& pane, bool visible) {
+    std::unique_ptr<platform::Pane> made = m_services.controls.createPane();
+    if (!made) {
+        m_services.messageBox.show(id(), "Unable to create", "Error");
+        return false;
+    }
+    window().addChild(*made);
+    made->setVisible(visible);
+    pane = std::move(made);
+    return true;
+}
+
+bool MainFrame::create() {
+    const SkinSettings& skin = m_skin->settings();
+    const int mode = m_setup.launchMode;
+    Settings& settings = m_setup.settings;
+    setMinimumTrackSize({skin.minimumSizes[0], skin.minimumSizes[1]});
+
+    if (layout().model().namedBar(NamedBar::Url) >= 0) {
+        if (!createEditField(m_addressField, kAddressEntered))
+            return false;
+        m_addressField->setColours(skin.colour(SkinColourString::AddressText),
+                                   skin.colour(SkinColourString::AddressBackground));
+        fillAddressField();
+    }
+
+    if (Result<Dib> dib = m_skin->loadBitmap(kSmallIconBitmap))
+        m_smallIcons = graphics().createBitmap(*dib);
+
+    std::optional<std::string> storedPlacement;
+    if (settings.isSet(43))
+        storedPlacement = settings.text(43);
+    Placement placement =
+        choosePlacement(mode, m_setup.startArgument,
+                        storedPlacement ? std::optional<std::string_view>(*storedPlacement) : std::nullopt);
+    if (placement.maximize) {
+        m_services.window.setFrameRect(kCreationRect);
+        toggleMaximize(true);
+    } else {
+        m_services.window.setFrameRect(placement.rect);
+    }
+
+    if (mode == 0 && settings.isSet(46))
+        applyStoredArrangement(settings.text(46));
+    chooseToolbar();
+
+    if (mode == 0) {
+        int width = kDefaultSidePanelWidth;
+        std::optional<int> stored = settings.isSet(44) ? readInt(settings.text(44)) : std::nullopt;
+        if (stored)
+            width = *stored;
+        else if (const SkinBar* b = layout().bar(layout().model().specialBars.maxiy))
+            width = b->rect.right - b->rect.left;
+        setSidePanelWidth(width);
+        if (!createPane(m_tree, false) || !createPane(m_splitter, false))
+            return false;
+        m_tree->setColour(skin.colour(SkinColourString::TreeBackground));
+        m_splitter->setColour(skin.colour(SkinColourString::Separator));
+    }
+
+    if (!createPanel(m_side, kSidePanelId, false))
+        return false;
+    if (mode == 0 && skin.showBillboard) {
+        if (!createPanel(m_billboard, kBillboardPanelId, true))
+            return false;
+        m_billboard->browser().Navigate(m_setup.pages.billboard);
+    }
+    if (mode == 0 && skin.showTicker) {
+        if (!createPanel(m_ticker, kTickerPanelId, true))
+            return false;
+        m_ticker->browser().Navigate(m_setup.pages.ticker);
+    }
+    if (!createPanel(m_content, kContentPanelId, true))
+        return false;
+    m_content->setBounds({0, 0, 100, 100});
+    m_content->browser().Navigate(m_setup.pages.blank);
+    if (!createPanel(m_hidden, kHiddenPanelId, false))
+        return false;
+
+    if (layout().model().namedBar(NamedBar::Search) >= 0) {
+        if (!createEditField(m_searchField, kSearch))
+            return false;
+    }
+
+    applyToolbarState();
+    m_created = true;
+    layoutChildren();
+    return true;
+}
+
+void MainFrame::setSidePanelWidth(int width) {
+    const SkinSettings& skin = m_skin->settings();
+    width = std::max(width, skin.sidePanelMinimum);
+    // A damaged profile value must not push the content panel off the window.
+    if (skin.sidePanelMaximum >= skin.sidePanelMinimum)
+        width = std::min(width, skin.sidePanelMaximum);
+    m_sidePanelWidth = width;
+}
+
+void MainFrame::openSidePanel(int bar) {
+    const SkinBar* b = layout().bar(bar);
+    if (!b || b->type != BarType::Panel) {
+        closeSidePanel();
+        return;
+    }
+    if (const SkinBar* open = layout().bar(m_sidePanelBar); open && m_sidePanelBar != bar)
+        layout().model().bars[static_cast<size_t>(m_sidePanelBar)].visible = false;
+    m_sidePanelBar = bar;
+    layout().model().bars[static_cast<size_t>(bar)].visible = true;
+    const bool web = b->panel == PanelKind::Web;
+    if (m_side)
+        m_side->setVisible(web);
+    m_treeVisible = !web;
+    if (m_tree)
+        m_tree->setVisible(!web);
+    if (m_splitter)
+        m_splitter->setVisible(true);
+    invalidateAll();
+    layoutChildren();
+}
+
+void MainFrame::closeSidePanel() {
+    if (layout().bar(m_sidePanelBar))
+        layout().model().bars[static_cast<size_t>(m_sidePanelBar)].visible = false;
+    m_sidePanelBar = -1;
+    if (m_side)
+        m_side->setVisible(false);
+    m_treeVisible = false;
+    if (m_tree)
+        m_tree->setVisible(false);
+    if (m_splitter)
+        m_splitter->setVisible(false);
+    invalidateAll();
+    layoutChildren();
+}
+
+// ---------------------------------------------------------------------------
+// Sizing
+
+void MainFrame::onSize(Size size) {
+    SkinWindow::onSize(size);
+    layoutChildren();
+}
+
+void MainFrame::layoutChildren() {
+    Size size = m_services.window.clientSize();
+    if (!m_content || size.empty())
+        return;
+    layout().onSize(size);
+    layout().layout();
+    const Rect client = rectAt({0, 0}, size);
+
+    FrameSizingInput input;
+    input.client = client;
+    input.content = m_contentSpec;
+    input.sidePanelOpen = m_setup.launchMode == 0 && layout().bar(m_sidePanelBar) != nullptr;
+    input.sidePanelWidth = m_sidePanelWidth;
+    input.toolbar = m_toolbar;
+    input.toolbarRect = visibleBarRect(toolbarBar(layout(), m_toolbar));
+    input.vsepRect = visibleBarRect(layout().model().specialBars.vsep);
+    m_sizing = computeFrameSizing(input);
+
+    if (m_setup.launchMode == 2) {
+        m_content->setBounds(m_sizing.content);
+        invalidateAll();
+        return;
+    }
+    if (m_setup.launchMode == 0) {
+        const SkinSettings& skin = m_skin->settings();
+        if (m_billboard && skin.showBillboard)
+            m_billboard->setBounds(placeFrameRect(m_billboardSpec, client));
+        if (m_ticker && skin.showTicker)
+            m_ticker->setBounds(placeFrameRect(m_tickerSpec, client));
+        if (input.sidePanelOpen) {
+            if (m_treeVisible && m_tree)
+                m_tree->setBounds(m_sizing.sideArea);
+            else if (m_side)
+                m_side->setBounds(m_sizing.sideArea);
+            if (m_splitter)
+                m_splitter->setBounds(m_sizing.splitter);
+        }
+    }
+    m_content->setBounds(m_sizing.content);
+    if (m_addressField) {
+        if (std::optional<Rect> url = layout().barRect(NamedBar::Url))
+            m_addressField->setBounds(*url);
+    }
+    if (m_searchField) {
+        if (std::optional<Rect> search = layout().barRect(NamedBar::Search))
+            m_searchField->setBounds(*search);
+    }
+    invalidateAll();
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+platform::Colour MainFrame::titleColour() const {
+    return m_skin->settings().colour(SkinColourString::StatusText);
+}
+
+std::string MainFrame::reportingServer() const {
+    return m_setup.settings.text(field::kReportingBase);
+}
+
+void MainFrame::onPaint(platform::Canvas& canvas, const Rect& dirty) {
+    SkinWindow::onPaint(canvas, dirty);
+    canvas.pushClip(dirty);
+    paintStatus(canvas);
+    paintLock(canvas);
+    canvas.popClip();
+}
+
+void MainFrame::paintStatus(platform::Canvas& canvas) {
+    std::optional<Rect> bar = layout().barRect(NamedBar::Status);
+    if (!bar || isEmpty(*bar))
+        return;
+    const SkinSettings& skin = m_skin->settings();
+    canvas.fillRect(*bar, skin.colour(SkinColourString::StatusBackground));
+    canvas.drawText(*bar, m_statusText, m_frameFont, skin.colour(SkinColourString::StatusText));
+}
+
+void MainFrame::paintLock(platform::Canvas& canvas) {
+    std::optional<Rect> bar = layout().barRect(NamedBar::Lock);
+    if (!bar || isEmpty(*bar))
+        return;
+    const platform::Colour background = m_skin->settings().colour(SkinColourString::LockBackground);
+    canvas.fillRect(*bar, background);
+    if (m_lockShown && m_smallIcons) {
+        // The lock is the first 16-pixel picture of the small icons, magenta transparent.
+        const int cell = std::min({16, m_smallIcons->width(), m_smallIcons->height()});
+        canvas.drawBitmap(*m_smallIcons, {0, 0, cell, cell}, {bar->left, bar->top},
+                          platform::rgb(255, 0, 255));
+    }
+}
+
+void MainFrame::setStatusText(const std::string& text) {
+    m_statusText = text;
+    if (std::optional<Rect> bar = layout().barRect(NamedBar::Status); bar && !isEmpty(*bar))
+        m_services.window.invalidate(*bar);
+}
+
+void MainFrame::setLock(bool secure) {
+    m_lockShown = secure;
+    if (std::optional<Rect> bar = layout().barRect(NamedBar::Lock); bar && !isEmpty(*bar))
+        m_services.window.invalidate(*bar);
+}
+
+// ---------------------------------------------------------------------------
+// Menus
+
+void MainFrame::popupElementMenu(int elementIndex, int menuNumber) {
+    const SkinElement* element = layout().element(elementIndex);
+    if (!element)
+        return;
+    Result<MenuTemplate> menu = Error{"no menu"};
+    if (menuNumber < kFirstSkinMenu) {
+        m_menuSource = MenuSource::Language;
+        if (m_setup.languageMenu)
+            menu = m_setup.languageMenu(menuNumber);
+    } else {
+        m_menuSource = MenuSource::Skin;
+        menu = m_skin->loadMenu(menuNumber);
+    }
+    if (!menu) {
+        layout().menuClosed(elementIndex, false);
+        return;
+    }
+    std::vector<platform::MenuEntry> entries = menuEntries(*menu);
+    if (m_menuSource == MenuSource::Language) {
+        // The main menu also offers the buttons its toolbar had no room for.
+        const SkinElement* button = layout().element(layout().model().namedMenuButton);
+        if (button)
+            addOverflowEntries(entries, layout(), button->bar,
+                               [this](int n) { return m_skin->loadString(n); });
+    }
+    if (menuNumber == 7090)
+        refreshDynamicMenu(entries);
+    prepareMenu(entries);
+    applyDocumentRules(entries, m_pageAddress, m_textSize, m_pageOption);
+    showMenu(elementIndex, std::move(entries));
+}
+
+void MainFrame::popupOverflowMenu(int moreIndex) {
+    const SkinElement* more = layout().element(moreIndex);
+    if (!more)
+        return;
+    std::vector<platform::MenuEntry> entries;
+    addOverflowEntries(entries, layout(), more->bar, [this](int n) { return m_skin->loadString(n); });
+    if (!entries.empty())
+        entries.pop_back(); // the separator that would divide them from a menu below
+    if (entries.empty()) {
+        layout().menuClosed(moreIndex, false);
+        return;
+    }
+    showMenu(moreIndex, std::move(entries));
+}
+
+void MainFrame::showMenu(int elementIndex, std::vector<platform::MenuEntry> entries) {
+    Rect frame = m_services.window.frameRect();
+    Rect rect = layout().elementRect(elementIndex);
+    Point at{frame.left + rect.left, frame.top + rect.bottom};
+    platform::MenuOutcome outcome = m_services.menus.track(window(), entries, at);
+    Point pointer{outcome.pointer.x - frame.left, outcome.pointer.y - frame.top};
+    layout().menuClosed(elementIndex, contains(rect, pointer));
+    if (outcome.command)
+        postToSelf(kMenuCommand, *outcome.command);
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+
+void MainFrame::onMessage(platform::Message& message) {
+    for (const MessageEntry& entry : kMessageMap) {
+        if (entry.id == message.id) {
+            (this->*entry.handler)(message);
+            return;
+        }
+    }
+}
+
+void MainFrame::onNamedMenuButton(platform::Message& m) {
+    popupElementMenu(static_cast<int>(m.wparam), m_setup.launchMode == 1 ? 130 : 128);
+}
+
+void MainFrame::onPlainMenuButton(platform::Message& m) {
+    const int index = static_cast<int>(m.wparam);
+    if (const SkinElement* e = layout().element(index))
+        popupElementMenu(index, e->menu);
+}
+
+void MainFrame::onMoreMenu(platform::Message& m) {
+    popupOverflowMenu(static_cast<int>(m.wparam));
+}
+
+void MainFrame::onMaximizeRestore(platform::Message&) {
+    toggleMaximize(true);
+}
+
+void MainFrame::onMinimize(platform::Message&) {
+    m_services.window.minimise();
+}
+
+void MainFrame::onExit(platform::Message&) {
+    close();
+}
+
+void MainFrame::onCloseWindow(platform::Message&) {
+    close();
+}
+
+void MainFrame::onMenuCommand(platform::Message& m) {
+    const uint32_t command = static_cast<uint32_t>(m.wparam);
+    if (command >= kFirstOverflowCommand && command <= kLastOverflowCommand) {
+        // An overflow entry does what its button does, marked as coming from the menu.
+        const int index = static_cast<int>(command - kFirstOverflowCommand);
+        const SkinElement* e = layout().element(index);
+        if (e && e->command > 0)
+            postToSelf(static_cast<platform::MessageId>(e->command), static_cast<uint64_t>(index), 1);
+        return;
+    }
+    onCommand(command);
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard
+
+bool MainFrame::onKey(const platform::KeyEvent& key) {
+    // The address field edits its own text.
+    if (m_addressField && m_addressField->hasFocus())
+        return false;
+    // Tab, Delete and the editing keys belong to the page that has the focus.
+    if (m_content && TranslateForControl(key, m_content->browser()))
+        return false;
+    return handleAccelerator(key);
+}
+
+// ---------------------------------------------------------------------------
+// Panels
+
+BrowserPanel* MainFrame::panel(int controlId) {
+    switch (controlId) {
+    case kContentPanelId:
+        return m_content.get();
+    case kSidePanelId:
+        return m_side.get();
+    case kBillboardPanelId:
+        return m_billboard.get();
+    case kTickerPanelId:
+        return m_ticker.get();
+    case kHiddenPanelId:
+        return m_hidden.get();
+    default:
+        return nullptr;
+    }
+}
+
+platform::BrowserEvents& MainFrame::panelEvents(int controlId) {
+    return *m_sinks[panelSlot(controlId)];
+}
+
+Point MainFrame::contentAreaOffset() const {
+    return {layout().leftBorder(), layout().topBorder()};
+}
+
+int MainFrame::contextMenuArea(Point screen) const {
+    Rect frame = m_services.window.frameRect();
+    auto onScreen = [&](const std::unique_ptr<BrowserPanel>& p) -> std::optional<Rect> {
+        if (!p || !p->isVisible())
+            return std::nullopt;
+        return offsetBy(p->bounds(), frame.left, frame.top);
+    };
+    ContextMenuAreas areas;
+    if (m_content)
+        areas.content = offsetBy(m_content->bounds(), frame.left, frame.top);
+    areas.side = onScreen(m_side);
+    areas.billboard = onScreen(m_billboard);
+    areas.billboardEnabled = m_skin->settings().showBillboard;
+    return ContextMenuArea(screen, areas);
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+void MainFrame::storeProfile() {
+    Settings& settings = m_setup.settings;
+    // The frame closes whatever the store answers: a value that cannot be
+    // written is lost, and the window must not stay open over it.
+    std::string placement =
+        layout().isMaximized() ? "0" : formatStoredPlacement(m_services.window.frameRect());
+    (void)settings.writeField(43, placement);
+    int index = m_treeVisible ? 0 : m_sidePanelIndex;
+    // Two digits hold the index; anything else would be cut into another number.
+    if (index < 0 || index > 99)
+        index = 0;
+    (void)settings.writeField(42, twoDigits(index));
+    (void)settings.writeField(49, twoDigits(m_sidePanelOption ? 1 : 0));
+    (void)settings.writeField(48, textSizeName(m_textSize));
+    (void)settings.writeField(46, formatToolbarArrangement(layout(), m_toolbar, m_toolbarCollapsed));
+}
+
+void MainFrame::close() {
+    if (m_closed)
+        return;
+    m_closing = true;
+    if (m_setup.launchMode != 2) {
+        writeTypedAddresses();
+        if (m_setup.launchMode == 0)
+            storeProfile();
+    }
+    // The window goes: its side-panel width is the last value the profile keeps.
+    if (m_setup.launchMode == 0) {
+        char width[16];
+        std::snprintf(width, sizeof width, "%04d",
+                      m_sidePanelWidth > 0 ? std::min(m_sidePanelWidth, 9999) : 0);
+        (void)m_setup.settings.writeField(44, width);
+    }
+    destroyChildren();
+    m_services.window.hide();
+    m_closed = true;
+    if (m_setup.onClosed)
+        m_setup.onClosed();
+    else
+        loop().quit();
+}
+
+void MainFrame::destroyChildren() {
+    for (std::unique_ptr<BrowserPanel>* p : {&m_hidden, &m_content, &m_ticker, &m_billboard, &m_side})
+        p->reset();
+    for (std::unique_ptr<platform::EditField>* f : {&m_searchField, &m_addressField}) {
+        if (*f)
+            window().removeChild(**f);
+        f->reset();
+    }
+    for (std::unique_ptr<platform::Pane>* p : {&m_splitter, &m_tree}) {
+        if (*p)
+            window().removeChild(**p);
+        p->reset();
+    }
+}
+
+} // namespace tolva

@@ -1,0 +1,301 @@
+#pragma once
+
+// The program's main window.
+//
+// What the frame needs from its creator (start-up):
+//
+//   MainFrame::Services   the platform pieces, all owned by the creator and
+//                         outliving the frame: the top-level window the frame
+//                         draws (a GtkTopWindow, not shown yet), the graphics
+//                         that make its bitmaps, the UI loop, the tracking
+//                         outline, the message box, the browser factory (one
+//                         per process: the panels share its web process), the
+//                         plain controls (address and search fields, panes)
+//                         and the popup menus.
+//   MainFrame::Setup      the launch mode (0 primary, 1 secondary, 2
+//                         maintenance) and the start argument ("-h", "-a",
+//                         "-r" in mode 2); the settings store (the current
+//                         profile's fields 42-49 are read and written); the
+//                         portal endpoints (panel pages); the skin package
+//                         (the process-wide one; setSkin after a replace);
+//                         the language package's strings and menus; the
+//                         fixed panel pages (blank start page, billboard and
+//                         ticker placeholders); window.external for the
+//                         panels (may be null); and what to do once the frame
+//                         has closed (by default the loop quits).
+//
+//   MainFrame frame(services, setup);  // frame bitmaps, text size, layout set, title
+//   if (!frame.create())               // children, placement, toolbar; false after a
+//       return;                        // message box ("Unable to create")
+//   frame.show();
+//   loop.post(frame.id(), {kStartUp, 0, 0, nullptr});
+//   loop.run();
+
+#include "frames/FrameSizing.h"
+#include "frames/Messages.h"
+#include "frames/TextSize.h"
+#include "frames/ToolbarArrangement.h"
+#include "platform/BrowserControl.h"
+#include "platform/EditField.h"
+#include "platform/LanguageStrings.h"
+#include "platform/Menu.h"
+#include "platform/MessageBox.h"
+#include "skin/MenuTemplate.h"
+#include "skin/SkinPackage.h"
+#include "skin/SkinWindow.h"
+#include "web/BrowserPanel.h"
+#include "web/PanelOwner.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tolva {
+
+class ExternalObject;
+class Settings;
+struct PortalEndpoints;
+
+// Window ids of the frame's children, as other windows name them.
+namespace MainFrameChild {
+constexpr int SidePanel = 1200;
+constexpr int BillboardPanel = 1202;
+constexpr int TickerPanel = 1202;
+constexpr int ContentPanel = 1203;
+constexpr int HiddenPanel = 1204;
+constexpr int AddressField = 1110;
+constexpr int SearchField = 789;
+constexpr int Tree = 9997;
+constexpr int Splitter = 3172;
+} // namespace MainFrameChild
+
+// How the chosen toolbar is shown: 1 horizontal; 2 vertical, its elements
+// drawn whole; 3 vertical, its elements clipped to the bar's clip width.
+enum class ToolbarState : int { None = 0, Horizontal = 1, Vertical = 2, VerticalClipped = 3 };
+
+// Which package the last element menu came from.
+enum class MenuSource { Language, Skin };
+
+class MainFrame : public SkinWindow, public PanelOwner {
+public:
+    struct Services {
+        platform::Window& window;
+        platform::Graphics& graphics;
+        platform::UiLoop& loop;
+        platform::TrackingOutline* outline;
+        platform::MessageBox& messageBox;
+        platform::BrowserFactory& browsers;
+        platform::Controls& controls;
+        platform::PopupMenus& menus;
+    };
+    // The fixed pages panels show before their portal pages ("about:" markup).
+    struct Pages {
+        std::string blank;
+        std::string billboard;
+        std::string ticker;
+    };
+    struct Setup {
+        int launchMode = 0;
+        std::string startArgument;
+        Settings& settings;
+        const PortalEndpoints& endpoints;
+        SkinPackage& skin;
+        const platform::LanguageStrings& language;
+        std::function<Result<MenuTemplate>(int)> languageMenu;
+        Pages pages;
+        ExternalObject* external = nullptr;
+        std::function<void()> onClosed;
+    };
+
+    static constexpr int kDefaultSidePanelWidth = 140;
+    static constexpr int kSmallIconBitmap = 874;
+    static constexpr int kFrameBitmapNumbers[FrameBitmap::Count] = {100, 102, 101, 122, 120, 121, 132, 130,
+                                                                    131, 110, 112, 111, 200, 201, 203, 202};
+
+    MainFrame(Services services, Setup setup);
+    ~MainFrame() override;
+
+    // Makes every child window, places the window and chooses the toolbar.
+    // False when a child could not be made (a message box has said so).
+    bool create();
+    void show() { SkinWindow::window().show(); }
+
+    // --- Skin and layout -------------------------------------------------------
+    void loadLayout() override;
+    void applySkin() override;
+    // After the process-wide package was replaced; applySkin follows.
+    void setSkin(SkinPackage& skin);
+    TextSize textSize() const { return m_textSize; }
+    void setTextSize(TextSize size) { m_textSize = size; }
+    // While locked, a layout load keeps the text size it has.
+    void setTextSizeLock(bool locked) { m_textSizeLock = locked; }
+    const MainFrameLayout& layoutChoice() const { return m_layoutChoice; }
+    const std::array<int, 4>& fourIntegers() const { return m_fourIntegers; }
+
+    // --- Toolbar and side panel --------------------------------------------------
+    ToolbarChoice toolbar() const { return m_toolbar; }
+    bool toolbarCollapsed() const { return m_toolbarCollapsed; }
+    ToolbarState toolbarState() const { return m_toolbarState; }
+    int sidePanelWidth() const { return m_sidePanelWidth; }
+    void setSidePanelWidth(int width);
+    // Opens the side panel of bar `bar` (a "web", "fav" or "hist" bar) or closes it.
+    void openSidePanel(int bar);
+    void closeSidePanel();
+    int openSidePanelBar() const { return m_sidePanelBar; }
+    // The side-panel index the profile keeps (field 42): the identifier of the
+    // link that opened the side panel, -1 when none.
+    int sidePanelIndex() const { return m_sidePanelIndex; }
+    void setSidePanelIndex(int index) { m_sidePanelIndex = index; }
+
+    // Places every child window for the current client size.
+    void layoutChildren();
+    const FrameSizing& sizing() const { return m_sizing; }
+
+    // --- Status, lock, page -------------------------------------------------------
+    void setStatusText(const std::string& text);
+    const std::string& statusText() const { return m_statusText; }
+    void setLock(bool secure);
+    bool lockShown() const { return m_lockShown; }
+    // The address of the page the content panel shows.
+    void setCurrentAddress(std::string address) { m_pageAddress = std::move(address); }
+    std::string currentAddress() const override { return m_pageAddress; }
+    // The page-option flag that enables menu entry 602.
+    void setPageOption(bool on) { m_pageOption = on; }
+
+    // --- Menus ----------------------------------------------------------------------
+    // Shows menu `menuNumber` under element `elementIndex` and waits for it.
+    void popupElementMenu(int elementIndex, int menuNumber);
+    // Shows the overflowing elements of the bar of the "more" element `moreIndex`.
+    void popupOverflowMenu(int moreIndex);
+    MenuSource menuSource() const { return m_menuSource; }
+
+    // --- Children ----------------------------------------------------------------------
+    BrowserPanel* panel(int controlId);
+    platform::EditField* addressField() { return m_addressField.get(); }
+    platform::EditField* searchField() { return m_searchField.get(); }
+    platform::Pane* tree() { return m_tree.get(); }
+    platform::Pane* splitter() { return m_splitter.get(); }
+    bool treeVisible() const { return m_treeVisible; }
+
+    // --- Closing --------------------------------------------------------------------------
+    // Stores the placement and profile values (launch mode 0) and closes the window.
+    void close();
+    bool isClosed() const { return m_closed; }
+
+    // --- SkinWindow -------------------------------------------------------------------------
+    bool showsTitle() const override { return true; }
+    platform::Colour titleColour() const override;
+    Rect viewRect() const override { return m_sizing.content; }
+    std::string reportingServer() const override;
+    void onPaint(platform::Canvas& canvas, const Rect& dirty) override;
+    void onSize(Size size) override;
+    bool onKey(const platform::KeyEvent& key) override;
+    void onMessage(platform::Message& message) override;
+
+    // --- PanelOwner ---------------------------------------------------------------------------
+    platform::BrowserEvents& panelEvents(int controlId) override;
+    platform::Window& window() override { return SkinWindow::window(); }
+    platform::WindowId windowId() const override { return id(); }
+    platform::UiLoop& uiLoop() override { return loop(); }
+    bool isClosing() const override { return m_closing; }
+    Point contentAreaOffset() const override;
+    int contextMenuArea(Point screen) const override;
+
+private:
+    class PanelSink;
+    struct MessageEntry {
+        platform::MessageId id;
+        void (MainFrame::*handler)(platform::Message&);
+    };
+    static const MessageEntry kMessageMap[];
+
+    // Message handlers.
+    void onStartUp(platform::Message&) {}
+    void onNamedMenuButton(platform::Message& m);
+    void onPlainMenuButton(platform::Message& m);
+    void onMoreMenu(platform::Message& m);
+    void onMaximizeRestore(platform::Message&);
+    void onMinimize(platform::Message&);
+    void onExit(platform::Message&);
+    void onCloseWindow(platform::Message&);
+    void onAddressEntered(platform::Message&) {}
+    void onAddressChosen(platform::Message&) {}
+    void onSearch(platform::Message&) {}
+    void onMenuCommand(platform::Message& m);
+    // Menu commands other than the overflow entries.
+    void onCommand(uint32_t) {}
+
+    // Hooks filled by the address field, the commands and the favourites.
+    void fillAddressField() {}
+    void writeTypedAddresses() {}
+    void refreshDynamicMenu(std::vector<platform::MenuEntry>&) {}
+    void prepareMenu(std::vector<platform::MenuEntry>&) {}
+    bool handleAccelerator(const platform::KeyEvent&) { return false; }
+
+    bool createPanel(std::unique_ptr<BrowserPanel>& panel, int controlId, bool visible);
+    bool createEditField(std::unique_ptr<platform::EditField>& field, platform::MessageId onEnter);
+    bool createPane(std::unique_ptr<platform::Pane>& pane, bool visible);
+    void chooseToolbar();
+    void applyStoredArrangement(const std::string& text);
+    void applyToolbarState();
+    void showMenu(int elementIndex, std::vector<platform::MenuEntry> entries);
+    void paintStatus(platform::Canvas& canvas);
+    void paintLock(platform::Canvas& canvas);
+    void storeProfile();
+    void destroyChildren();
+    std::string panelAddress(const std::string& page) const;
+    std::optional<Rect> visibleBarRect(int bar) const;
+
+    Services m_services;
+    Setup m_setup;
+    SkinPackage* m_skin;
+
+    TextSize m_textSize = TextSize::Large;
+    bool m_textSizeLock = false;
+    MainFrameLayout m_layoutChoice{};
+    FrameRect m_contentSpec;
+    FrameRect m_billboardSpec;
+    FrameRect m_tickerSpec;
+    std::array<int, 4> m_fourIntegers{};
+
+    platform::Font m_frameFont{"MS Sans Serif", 11, false};
+    std::unique_ptr<platform::Bitmap> m_smallIcons;
+    std::unique_ptr<platform::Bitmap> m_bitmap700;
+    // Kept for the commands: how long the frame waits before some of its work.
+    std::array<int, 3> m_timings{1000, 1000, 300};
+
+    std::array<std::unique_ptr<PanelSink>, 5> m_sinks;
+    std::unique_ptr<BrowserPanel> m_content;
+    std::unique_ptr<BrowserPanel> m_side;
+    std::unique_ptr<BrowserPanel> m_billboard;
+    std::unique_ptr<BrowserPanel> m_ticker;
+    std::unique_ptr<BrowserPanel> m_hidden;
+    std::unique_ptr<platform::EditField> m_addressField;
+    std::unique_ptr<platform::EditField> m_searchField;
+    std::unique_ptr<platform::Pane> m_tree;
+    std::unique_ptr<platform::Pane> m_splitter;
+    bool m_treeVisible = false;
+
+    ToolbarChoice m_toolbar = ToolbarChoice::None;
+    bool m_toolbarCollapsed = false;
+    ToolbarState m_toolbarState = ToolbarState::None;
+    int m_sidePanelWidth = 0;
+    int m_sidePanelBar = -1;
+    int m_sidePanelIndex = -1;
+    bool m_sidePanelOption = true;
+    FrameSizing m_sizing;
+
+    std::string m_statusText;
+    bool m_lockShown = false;
+    std::string m_pageAddress;
+    bool m_pageOption = false;
+    MenuSource m_menuSource = MenuSource::Language;
+
+    bool m_created = false;
+    bool m_closing = false;
+    bool m_closed = false;
+};
+
+} // namespace tolva
