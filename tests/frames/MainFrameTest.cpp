@@ -1,0 +1,501 @@
+#include "frames/MainFrame.h"
+
+#include "frames/ElementMenu.h"
+
+#include "../skin/PackageBuilder.h"
+#include "fakes/FakeBrowserControl.h"
+#include "fakes/FakeControls.h"
+#include "fakes/FakeGraphics.h"
+#include "fakes/FakeMessageBox.h"
+#include "fakes/FakePopupMenus.h"
+#include "fakes/FakeUiLoop.h"
+#include "fakes/FakeWindow.h"
+#include "settings/PortalEndpoints.h"
+#include "settings/Settings.h"
+#include "skin/ResourceLibrary.h"
+#include "web/MainFramePanels.h"
+
+#include <gtest/gtest.h>
+
+using namespace tolva;
+using namespace tolva::test;
+
+namespace {
+
+// A skin with both text sizes and a secondary-window layout.
+//
+//   large (2000/4000), client W x H:
+//     bar 0:  menu button 0 at (40,4) from the right, size grip 9
+//     bar 1:  "url"      10,30 - W-200,50
+//     bar 2:  "maxix"    4,60 - W-4,96   elements 1 2 3, "more" 4 (visible: the toolbar shown first)
+//     bar 3:  "maxiy"    4,60 - 40,H-20  elements 5 6 7, "more" 8 (threshold 30, clip 20)
+//     bar 4:  "vsep"     right of "maxiy", 2 wide (hidden)
+//     bar 5:  "hsep", 6: "status", 7: "lock", 8: "search", 9: "web" side panel, 10: "title"
+//   small (3000/4500): the menu button and a status bar, no "url" or "search" bar.
+const char* const kSkinRc = R"(
+STRINGTABLE
+BEGIN
+    1001, "Frame test"
+    1100, "1,2,3"
+    1101, "4,5,6"
+    1105, "7,8,9"
+    1110, "10,11,12"
+    1130, "13,14,15"
+    1135, "255,255,255"
+    1136, "0,0,0"
+    1999, "40"
+    3999, "10"
+    4499, "yes"
+    8105, "n"
+    6499, "2"
+    6949, "1"
+    8002, "y"
+    8005, "n"
+    8010, "1,150,60,3,4,20"
+    8020, "2,4,40,3,4,20"
+    8030, "0,4,60,3,4,20"
+    8040, "0,4,60,3,4,20"
+    8050, "0,4,30,3,4,4"
+    8130, "0,4,30,3,4,20"
+    8080, "1,2,3,4"
+    8180, "5,6,7,8"
+    8070, "300,200,100,60"
+    8090, "120,300"
+
+    2000, "mmenu,600,1,0,0,128"
+    2001, "40,4,30,20"
+    2005, "bback,500,0,0,2"
+    2006, "0,2,30,30"
+    2010, "bforward,501,0,0,2"
+    2011, "0,2,30,30"
+    2015, "bstop,502,0,0,2"
+    2016, "0,2,30,30"
+    2020, "mmore,503,0,0,2,0"
+    2021, "0,2,30,30"
+    2025, "bback,520,0,0,3"
+    2026, "4,4,30,28"
+    2030, "bforward,521,0,0,3"
+    2031, "4,32,30,28"
+    2035, "bstop,522,0,0,3"
+    2036, "4,60,30,28"
+    2040, "mmore,523,0,0,3,0"
+    2041, "4,88,0,0"
+    2045, "bsizese,633,3,0,0"
+    2046, "20,20,16,16"
+    2050, "m,604,1,0,0,7000"
+    2051, "80,4,30,20"
+
+    4000, "url,-1,0,10,30,1,200,50"
+    4005, "+maxix,2,0,4,60,1,4,96"
+    4006, "240,240,240"
+    4010, "maxiy,-1,4,4,60,6,40,20"
+    4011, "240,240,240"
+    4012, "30,20"
+    4015, "-vsep,-1,4,0,0,6,2,20"
+    4020, "hsep,-1,0,4,59,1,4,60"
+    4025, "status,-1,2,10,18,3,100,2"
+    4030, "lock,-1,3,90,18,3,70,2"
+    4035, "search,-1,1,190,30,1,110,50"
+    4040, "web,-1,0,4,96,0,124,110"
+    4045, "title,-1,0,10,0,1,100,28"
+
+    3000, "mmenu,600,1,0,0,128"
+    3001, "40,4,30,20"
+    4500, "status,-1,2,10,18,3,100,2"
+
+    6000, "mmenu,600,1,0,0,130"
+    6001, "40,4,30,20"
+    6500, "url,-1,0,10,30,1,200,50"
+END
+
+7000 MENU
+BEGIN
+    POPUP "Apps"
+    BEGIN
+        MENUITEM "Portal", 7001
+    END
+END
+)";
+
+const char* const kLanguageRc = R"(
+128 MENU
+BEGIN
+    POPUP "&Menu"
+    BEGIN
+        POPUP "&Edit"
+        BEGIN
+            MENUITEM "Cu&t", 164
+            MENUITEM "&Copy", 165
+            MENUITEM "&Paste", 166
+            MENUITEM "Select &all", 167
+            MENUITEM "&Find", 168
+        END
+        POPUP "&View"
+        BEGIN
+            MENUITEM "Largest", 580
+            MENUITEM "Medium", 582, CHECKED
+            MENUITEM "Smallest", 584
+            MENUITEM "Large layout", 428
+            MENUITEM "Small layout", 427
+        END
+        MENUITEM "Send page", 235
+        MENUITEM "E&xit", 405
+    END
+END
+130 MENU
+BEGIN
+    POPUP "&Menu"
+    BEGIN
+        MENUITEM "E&xit", 405
+    END
+END
+)";
+
+// The packages are built once for all tests.
+struct Packages {
+    TempFolder folder;
+    std::unique_ptr<SkinPackage> skin[3];
+    std::optional<ResourceLibrary> language;
+
+    Packages() {
+        std::optional<std::filesystem::path> skinFile = buildPackage(folder.path(), "frametest", kSkinRc);
+        std::optional<std::filesystem::path> languageFile = buildPackage(folder.path(), "lang", kLanguageRc);
+        if (!skinFile || !languageFile)
+            return;
+        for (int mode = 0; mode < 3; ++mode) {
+            if (Result<std::unique_ptr<SkinPackage>> loaded = SkinPackage::load(*skinFile, mode))
+                skin[mode] = std::move(*loaded);
+        }
+        if (Result<ResourceLibrary> library = ResourceLibrary::openFile(*languageFile))
+            language = std::move(*library);
+    }
+};
+
+Packages& packages() {
+    static Packages built;
+    return built;
+}
+
+class NoStrings : public platform::LanguageStrings {
+public:
+    std::string string(int) const override { return {}; }
+};
+
+// Records the messages that reach the frame.
+class RecordingFrame : public MainFrame {
+public:
+    using MainFrame::MainFrame;
+    void onMessage(platform::Message& message) override {
+        received.push_back({message.id, message.wparam, message.lparam, nullptr});
+        MainFrame::onMessage(message);
+    }
+    std::vector<platform::Message> received;
+};
+
+constexpr int kProfileSlot = 2;
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(packages().skin[0]) << "the test skin could not be built";
+        ASSERT_TRUE(packages().language);
+        ASSERT_TRUE(settings.createDefaultFile());
+        ASSERT_TRUE(settings.loadAll());
+        ProfileRecord record;
+        record.userName = "ann";
+        ASSERT_TRUE(settings.writeProfileRecord(record, kProfileSlot));
+        settings.scanSlots();
+        ASSERT_TRUE(settings.selectProfile(kProfileSlot));
+        endpoints.sidePanelPage = "http://portal/tqpanel/back_default.html";
+        endpoints.billboardPage = "http://portal/tolvabillboard/start.htm";
+    }
+
+    std::unique_ptr<RecordingFrame> makeFrame(int mode = 0, std::string argument = {}) {
+        MainFrame::Services services{window, graphics, loop, nullptr, messageBox, browsers, controls, menus};
+        MainFrame::Setup setup{mode,
+                               std::move(argument),
+                               settings,
+                               endpoints,
+                               *packages().skin[mode],
+                               strings,
+                               [](int n) { return packages().language->menu(static_cast<unsigned>(n)); },
+                               {"about:blank-page", "about:billboard-page", "about:ticker-page"},
+                               nullptr,
+                               [this] {
+                                   ++closedCount;
+                               }};
+        return std::make_unique<RecordingFrame>(services, std::move(setup));
+    }
+
+    void store(int number, const std::string& text) { ASSERT_TRUE(settings.writeField(number, text)); }
+
+    FakeBrowserControl* control(int index) { return browsers.controls.at(static_cast<size_t>(index)); }
+
+    TempFolder folder;
+    Settings settings{folder / "tqc.pos"};
+    PortalEndpoints endpoints;
+    FakeWindow window;
+    FakeGraphics graphics;
+    FakeUiLoop loop;
+    FakeMessageBox messageBox;
+    FakeBrowserFactory browsers;
+    FakeControls controls;
+    FakePopupMenus menus;
+    NoStrings strings;
+    int closedCount = 0;
+};
+
+} // namespace
+
+TEST_F(MainFrameTest, ConstructionLoadsTheLayoutSetOfTheTextSize) {
+    auto large = makeFrame();
+    EXPECT_EQ(large->textSize(), TextSize::Large); // the skin's preference "n"
+    EXPECT_EQ(large->layoutChoice().set, LayoutSetId::Mode0Large);
+    EXPECT_EQ(large->layout().elementCount(), 11);
+    EXPECT_EQ(large->fourIntegers(), (std::array<int, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(window.title, "Browser");
+    large.reset();
+
+    store(48, "small");
+    auto small = makeFrame();
+    EXPECT_EQ(small->textSize(), TextSize::Small);
+    EXPECT_EQ(small->layoutChoice().set, LayoutSetId::Mode0Small);
+    EXPECT_EQ(small->layout().elementCount(), 1);
+    EXPECT_EQ(small->fourIntegers(), (std::array<int, 4>{5, 6, 7, 8}));
+    // No "url" or "search" bar: no fields.
+    ASSERT_TRUE(small->create());
+    EXPECT_EQ(small->addressField(), nullptr);
+    EXPECT_EQ(small->searchField(), nullptr);
+    EXPECT_TRUE(controls.fields.empty());
+}
+
+TEST_F(MainFrameTest, CreationMakesEveryChildAndNavigatesThePanels) {
+    auto frame = makeFrame();
+    ASSERT_TRUE(frame->create());
+    EXPECT_TRUE(messageBox.shown.empty());
+    // Side, billboard (skin flag 8002), content and hidden panels; no ticker.
+    ASSERT_EQ(browsers.controls.size(), 4u);
+    EXPECT_NE(frame->panel(kSidePanelId), nullptr);
+    EXPECT_NE(frame->panel(kBillboardPanelId), nullptr);
+    EXPECT_EQ(frame->panel(kTickerPanelId), nullptr);
+    EXPECT_FALSE(frame->panel(kSidePanelId)->isVisible());
+    EXPECT_FALSE(frame->panel(kHiddenPanelId)->isVisible());
+    EXPECT_EQ(control(1)->navigations.at(0).url, "about:billboard-page");
+    EXPECT_EQ(control(2)->navigations.at(0).url, "about:blank-page");
+    // Address and search fields; the tree and the splitter stay hidden.
+    ASSERT_EQ(controls.fields.size(), 2u);
+    EXPECT_TRUE(controls.fields[0]->visible);
+    ASSERT_EQ(controls.panes.size(), 2u);
+    EXPECT_FALSE(controls.panes[0]->visible);
+    EXPECT_FALSE(controls.panes[1]->visible);
+    EXPECT_EQ(frame->trackLimits().minimum, (Size{300, 200}));
+    // Nothing stored: the primary window opens maximized.
+    EXPECT_TRUE(frame->layout().isMaximized());
+}
+
+TEST_F(MainFrameTest, PlacementComesFromTheProfileAndTheLaunchMode) {
+    store(43, "90100,0050,0900,0700");
+    auto primary = makeFrame(0);
+    ASSERT_TRUE(primary->create());
+    EXPECT_EQ(window.frame, (Rect{100, 50, 900, 700}));
+    EXPECT_FALSE(primary->layout().isMaximized());
+    primary.reset();
+
+    auto secondary = makeFrame(1);
+    ASSERT_TRUE(secondary->create());
+    EXPECT_EQ(window.frame, (Rect{50, 100, 850, 750}));
+    secondary.reset();
+
+    auto help = makeFrame(2, "-h");
+    ASSERT_TRUE(help->create());
+    EXPECT_EQ(window.frame, (Rect{10, 10, 530, 610}));
+}
+
+TEST_F(MainFrameTest, ContentSitsBelowTheHorizontalToolbarAndRightOfAnOpenSidePanel) {
+    store(43, "90100,0050,0900,0700"); // client 800 x 650
+    auto frame = makeFrame();
+    ASSERT_TRUE(frame->create());
+    EXPECT_EQ(frame->toolbar(), ToolbarChoice::Horizontal);
+    EXPECT_EQ(frame->toolbarState(), ToolbarState::Horizontal);
+    EXPECT_EQ(frame->panel(kContentPanelId)->bounds(), (Rect{4, 96, 796, 630}));
+    EXPECT_EQ(frame->panel(kBillboardPanelId)->bounds(), (Rect{650, 60, 796, 630}));
+    EXPECT_EQ(controls.fields[0]->bounds, (Rect{10, 30, 600, 50}));  // the "url" bar
+    EXPECT_EQ(controls.fields[1]->bounds, (Rect{610, 30, 690, 50})); // the "search" bar
+
+    // The side-panel width: no stored value, the vertical toolbar's 36 pixels, at least the skin's 120.
+    EXPECT_EQ(frame->sidePanelWidth(), 120);
+    frame->openSidePanel(9); // the "web" bar
+    EXPECT_TRUE(frame->panel(kSidePanelId)->isVisible());
+    EXPECT_EQ(frame->panel(kSidePanelId)->bounds(), (Rect{4, 96, 124, 630}));
+    EXPECT_EQ(frame->panel(kContentPanelId)->bounds(), (Rect{126, 96, 796, 630}));
+    EXPECT_EQ(controls.panes[1]->bounds, (Rect{124, 96, 126, 630})); // the splitter
+    frame->closeSidePanel();
+    EXPECT_EQ(frame->panel(kContentPanelId)->bounds(), (Rect{4, 96, 796, 630}));
+}
+
+TEST_F(MainFrameTest, StoredArrangementChoosesTheCollapsedVerticalToolbar) {
+    store(43, "90100,0050,0900,0700");
+    store(46, "v-+006-005");
+    auto frame = makeFrame();
+    ASSERT_TRUE(frame->create());
+    EXPECT_EQ(frame->toolbar(), ToolbarChoice::Vertical);
+    EXPECT_TRUE(frame->toolbarCollapsed());
+    // Threshold 30 lies left of the bar's right edge 40: the buttons are drawn whole.
+    EXPECT_EQ(frame->toolbarState(), ToolbarState::Vertical);
+    EXPECT_EQ(frame->layout().bar(3)->clipWidth, 0);
+    EXPECT_EQ(frame->layout().bar(3)->elements, (std::vector<int>{6, 5, 7, 8}));
+    EXPECT_FALSE(frame->layout().element(5)->visible);
+    EXPECT_EQ(frame->layout().bar(2)->elements, (std::vector<int>{2, 1, 3, 4}));
+    EXPECT_FALSE(frame->layout().bar(2)->visible);
+    // The content starts right of the separator, which stands right of the toolbar.
+    EXPECT_EQ(frame->panel(kContentPanelId)->bounds(), (Rect{42, 60, 796, 630}));
+    // The address field starts where the toolbar ends.
+    EXPECT_EQ(controls.fields[0]->bounds.left, 40);
+}
+
+TEST_F(MainFrameTest, ClosingStoresEveryProfileValueInTheCurrentProfile) {
+    store(43, "90100,0050,0900,0700");
+    store(46, "v-+006-005");
+    store(44, "0150");
+    store(45, "1010101010101010101010101");
+    store(47, "http://home/");
+    auto frame = makeFrame();
+    ASSERT_TRUE(frame->create());
+    window.setFrameRect({120, 60, 920, 710});
+    frame->setSidePanelIndex(7);
+    loop.post(frame->id(), {kCloseFrame, 0, 0, nullptr});
+    loop.runPending();
+    EXPECT_TRUE(frame->isClosed());
+    EXPECT_EQ(closedCount, 1);
+    EXPECT_FALSE(window.visible);
+
+    Settings reread(folder / "tqc.pos");
+    ASSERT_TRUE(reread.loadAll());
+    ASSERT_EQ(reread.currentProfile(), kProfileSlot);
+    EXPECT_EQ(reread.text(42), "07");
+    EXPECT_EQ(reread.text(43), "90120,0060,0920,0710");
+    EXPECT_EQ(reread.text(44), "0150");
+    EXPECT_EQ(reread.text(45), "1010101010101010101010101"); // not the frame's
+    EXPECT_EQ(reread.text(46), "v-+006-005+007+008");
+    EXPECT_EQ(reread.text(47), "http://home/");
+    EXPECT_EQ(reread.text(48), "large");
+    EXPECT_EQ(reread.text(49), "01");
+    // Another profile's slot is left alone.
+    ASSERT_TRUE(reread.selectProfile(0));
+    EXPECT_FALSE(reread.isSet(46));
+    EXPECT_FALSE(reread.isSet(43));
+
+    // A second close request does nothing more.
+    frame->close();
+    EXPECT_EQ(closedCount, 1);
+}
+
+TEST_F(MainFrameTest, MaximizedFrameStoresZeroAndNoToolbarStoresEmpty) {
+    store(46, "h");
+    auto frame = makeFrame();
+    ASSERT_TRUE(frame->create());
+    ASSERT_TRUE(frame->layout().isMaximized());
+    frame->close();
+    Settings reread(folder / "tqc.pos");
+    ASSERT_TRUE(reread.loadAll());
+    EXPECT_EQ(reread.text(43), "0");
+    EXPECT_EQ(reread.text(46), "h+001+002+003+004");
+    EXPECT_EQ(reread.text(42), "00");
+}
+
+TEST_F(MainFrameTest, SecondaryAndMaintenanceWindowsStoreNothing) {
+    for (int mode : {1, 2}) {
+        auto frame = makeFrame(mode, mode == 2 ? "-a" : "");
+        ASSERT_TRUE(frame->create());
+        frame->close();
+        EXPECT_TRUE(frame->isClosed());
+        Settings reread(folder / "tqc.pos");
+        ASSERT_TRUE(reread.loadAll());
+        for (int n : {42, 43, 44, 46, 48, 49})
+            EXPECT_FALSE(reread.isSet(n)) << "mode " << mode << " field " << n;
+    }
+}
+
+TEST_F(MainFrameTest, ChildThatCannotBeMadeFailsCreation) {
+    browsers.failNext = true; // the side panel's control
+    auto frame = makeFrame();
+    EXPECT_FALSE(frame->create());
+    ASSERT_EQ(messageBox.shown.size(), 1u);
+    EXPECT_EQ(messageBox.shown[0].text, "Unable to create");
+
+    controls.failFields = true;
+    auto second = makeFrame();
+    EXPECT_FALSE(second->create());
+    ASSERT_EQ(messageBox.shown.size(), 2u);
+    EXPECT_EQ(messageBox.shown[1].text, "Unable to create");
+}
+
+TEST_F(MainFrameTest, MainMenuGreysPageEntriesOnOfficeDocuments) {
+    store(43, "90100,0050,0900,0700");
+    auto frame = makeFrame();
+    ASSERT_TRUE(frame->create());
+    // The content page reports a slide show.
+    control(2)->events->DocumentComplete("http://host/deck.pps", true);
+    loop.post(frame->id(), {kNamedMenuButton, 0, 0, nullptr});
+    loop.runPending();
+
+    ASSERT_EQ(menus.shown.size(), 1u);
+    EXPECT_EQ(frame->menuSource(), MenuSource::Language);
+    // Under the element's bottom-left corner, on the screen: the button is 40 from the right, 4..24 high.
+    EXPECT_EQ(menus.shown[0].at, (Point{100 + 800 - 40, 50 + 24}));
+    std::vector<platform::MenuEntry> entries = menus.shown[0].entries;
+    for (uint32_t id : {164u, 165u, 166u, 167u, 168u, 235u})
+        EXPECT_TRUE(findEntry(entries, id)->grayed) << id;
+    EXPECT_FALSE(findEntry(entries, 582)->checked);
+    EXPECT_TRUE(findEntry(entries, 428)->checked);
+    EXPECT_FALSE(findEntry(entries, 405)->grayed);
+}
+
+TEST_F(MainFrameTest, ChosenMenuEntriesComeBackAsCommandsAndOverflowEntriesAsTheirButtons) {
+    store(43, "90100,0050,0900,0700");
+    auto frame = makeFrame();
+    ASSERT_TRUE(frame->create());
+    menus.choice = 405;
+    loop.post(frame->id(), {kPlainMenuButton, 10, 0, nullptr}); // the skin's own menu 7000
+    loop.runPending();
+    ASSERT_EQ(menus.shown.size(), 1u);
+    EXPECT_EQ(frame->menuSource(), MenuSource::Skin);
+    EXPECT_EQ(menus.shown[0].entries.at(0).id, 7001u);
+    bool commanded = false;
+    for (const platform::Message& m : frame->received)
+        commanded = commanded || (m.id == kMenuCommand && m.wparam == 405);
+    EXPECT_TRUE(commanded);
+
+    frame->received.clear();
+    loop.post(frame->id(), {kMenuCommand, kFirstOverflowCommand + 2, 0, nullptr});
+    loop.runPending();
+    ASSERT_EQ(frame->received.size(), 2u);
+    EXPECT_EQ(frame->received[1].id, 0x466u); // element 2, "forward"
+    EXPECT_EQ(frame->received[1].wparam, 2u);
+    EXPECT_EQ(frame->received[1].lparam, 1);
+}
+
+TEST_F(MainFrameTest, StatusAndLockPaintInTheirBars) {
+    store(43, "90100,0050,0900,0700");
+    auto frame = makeFrame();
+    ASSERT_TRUE(frame->create());
+    frame->setStatusText("Done");
+    control(2)->events->DocumentComplete("https://bank/", true);
+    EXPECT_TRUE(frame->lockShown());
+    EXPECT_EQ(frame->currentAddress(), "https://bank/");
+    FakeCanvas& canvas = window.paint();
+    std::optional<Rect> statusBar = frame->layout().barRect(NamedBar::Status);
+    ASSERT_TRUE(statusBar);
+    bool statusDrawn = false;
+    for (const FakeCanvas::Op& op : canvas.ops)
+        statusDrawn = statusDrawn || (op.kind == FakeCanvas::OpKind::Text && op.text == "Done" &&
+                                      !isEmpty(intersect(op.dest, *statusBar)));
+    EXPECT_TRUE(statusDrawn);
+}
+
+TEST_F(MainFrameTest, KeysGoToTheAddressFieldWhileItHasTheFocus) {
+    auto frame = makeFrame();
+    ASSERT_TRUE(frame->create());
+    controls.fields[0]->focused = true;
+    EXPECT_FALSE(frame->onKey({0xff09, "", 0})); // Tab stays in the field
+}
