@@ -67,7 +67,9 @@ void GtkEditField::setColours(Colour text, Colour background) {
 }
 
 void GtkEditField::restyle() {
-    std::string css = "entry {";
+    // Square corners: the frame leaves the field's rectangle unpainted, so
+    // rounded ones would show whatever lies under the window.
+    std::string css = "entry { border-radius: 0;";
     if (m_hasFont) {
         css += " font-family: \"" + cssFamily(m_font.family) + "\";";
         css += " font-size: " + std::to_string(m_font.pixelHeight) + "px;";
