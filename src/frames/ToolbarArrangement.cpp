@@ -109,7 +109,7 @@ std::string formatToolbarArrangement(const SkinLayout& layout, ToolbarChoice cho
             break;
         if (text.size() + 4 > capacity)
             break;
-        char entry[8];
+        char entry[16];
         std::snprintf(entry, sizeof entry, "%c%03d", e->visible ? '+' : '-', index);
         text += entry;
     }
