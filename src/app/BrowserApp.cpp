@@ -371,6 +371,8 @@ bool BrowserApp::createMainFrame() {
     if (!m_mainWindow)
         return fail(kNoMainWindow, kCaptionError, Exit::Normal);
     m_mainWindow->show();
+    // The splash stays only until the main window is on the screen.
+    m_splash.reset();
     m_services.uiLoop.post(m_mainWindow->windowId(), platform::Message{kFrameStartupMessage, 0, 0, nullptr});
     return true;
 }

@@ -662,6 +662,29 @@ bool MainFrame::onKey(const platform::KeyEvent& key) {
 // ---------------------------------------------------------------------------
 // Panels
 
+// The first page: the address the program was started with, the
+// distribution's maintenance page in launch mode 2, else the profile's own
+// home page or the portal's. (The rest of the deferred start-up comes with the
+// frame's commands.)
+std::string MainFrame::startPage() const {
+    const std::string& argument = m_setup.startArgument;
+    if (m_setup.launchMode == 2) {
+        const int field = argument == "-r" ? 15 : argument == "-h" ? 29 : 30;
+        return m_setup.settings.text(field);
+    }
+    if (!argument.empty())
+        return argument;
+    if (m_setup.settings.isSet(field::kProfileHomePage))
+        return m_setup.settings.text(field::kProfileHomePage);
+    return m_setup.endpoints.homePage;
+}
+
+void MainFrame::onStartUp(platform::Message&) {
+    const std::string page = startPage();
+    if (m_content && !page.empty())
+        m_content->browser().Navigate(page);
+}
+
 BrowserPanel* MainFrame::panel(int controlId) {
     switch (controlId) {
     case kContentPanelId:

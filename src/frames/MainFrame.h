@@ -212,7 +212,9 @@ private:
     static const MessageEntry kMessageMap[];
 
     // Message handlers.
-    void onStartUp(platform::Message&) {}
+    void onStartUp(platform::Message&);
+    // The page the content panel opens first.
+    std::string startPage() const;
     void onNamedMenuButton(platform::Message& m);
     void onPlainMenuButton(platform::Message& m);
     void onMoreMenu(platform::Message& m);

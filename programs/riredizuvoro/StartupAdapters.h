@@ -1,0 +1,75 @@
+#pragma once
+
+// How start-up's needs are met on Linux: the portal client answers the
+// connectivity questions, the download area supplies missing packages, and
+// the GTK layer makes the windows.
+
+#include "app/BrowserApp.h"
+#include "app/StartupServices.h"
+#include "platform/LanguageStrings.h"
+#include "platform/linux/LinuxPlatform.h"
+#include "portal/PortalClient.h"
+
+namespace tolva {
+
+// The language package's strings once start-up has loaded it; empty before.
+class ApplicationStrings : public platform::LanguageStrings {
+public:
+    void attach(BrowserApp& app) { m_app = &app; }
+    std::string string(int id) const override {
+        return m_app && m_app->language() ? m_app->language()->string(id) : std::string();
+    }
+
+private:
+    BrowserApp* m_app = nullptr;
+};
+
+class PortalConnectivity : public Connectivity {
+public:
+    explicit PortalConnectivity(PortalClient& client) : m_client(client) {}
+    bool workOffline() override;
+    bool connected(bool probe) override;
+
+private:
+    PortalClient& m_client;
+};
+
+class PortalPackageDownloads : public PackageDownloads {
+public:
+    PortalPackageDownloads(PortalClient& client, platform::LzExpand& lz) : m_client(client), m_lz(lz) {}
+    void attach(BrowserApp& app) { m_app = &app; }
+    bool downloadLanguage(const std::string& fileName) override;
+    bool downloadSkin(const std::string& fileName) override;
+
+private:
+    PortalClient& m_client;
+    platform::LzExpand& m_lz;
+    BrowserApp* m_app = nullptr;
+};
+
+class SpawnLauncher : public ProgramLauncher {
+public:
+    bool open(const std::filesystem::path& program, const std::filesystem::path& workingFolder) override;
+};
+
+// The background workers are built later; until then starting them starts nothing.
+class PendingWorkers : public Workers {
+public:
+    void startMailCheck() override {}
+    void startNotificationPoll() override {}
+    void startKeepAlivePing() override {}
+    void startUpdateWorker() override {}
+};
+
+class GtkStartupUi : public StartupUi {
+public:
+    explicit GtkStartupUi(platform::LinuxPlatform& platform) : m_platform(platform) {}
+    std::unique_ptr<SplashScreen> showSplash(const Dib& picture) override;
+    bool resolveFullProfiles(BrowserApp& app, const std::string& name, const std::string& token) override;
+    std::unique_ptr<MainWindow> createMainFrame(BrowserApp& app) override;
+
+private:
+    platform::LinuxPlatform& m_platform;
+};
+
+} // namespace tolva

@@ -1,0 +1,61 @@
+// riredizuvoro: the Tolva browser.
+
+#include "StartupAdapters.h"
+
+#include "app/BrowserApp.h"
+#include "portal/PortalConfigFetcher.h"
+#include "portal/ProxySettings.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+// The installation folder is the folder of the program file.
+std::filesystem::path installFolder() {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path() : self.parent_path();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace tolva;
+    // The command line as the user gave it, before the toolkit takes its own options out.
+    const std::string commandLine = joinArguments(argc, argv);
+    auto started = platform::LinuxPlatform::start(argc, argv);
+    if (!started.ok()) {
+        std::fprintf(stderr, "riredizuvoro: %s\n", started.error().c_str());
+        return 1;
+    }
+    platform::LinuxPlatform& os = **started;
+    // The engine that shows pages is installed with the program: record its
+    // build where start-up looks for the browser control's.
+    (void)os.registry().setValue(platform::RootKey::LocalMachine, "Software\\Microsoft\\Internet Explorer",
+                                 "Build",
+                                 platform::RegistryValue::string(platform::LinuxPlatform::engineBuild()));
+
+    ApplicationStrings strings;
+    Settings defaults{std::filesystem::path()};
+    PortalClient client(PortalPlatform{os.internet(), os.registry(), os.uiLoop(), os.messageBox(), strings,
+                                       os.credentialsDialog(), os.progressNotices()},
+                        PortalHost::of(PortalEndpoints::derive(defaults)), ReadProxySettings(os.registry()));
+    PortalConnectivity connectivity(client);
+    PortalPackageDownloads downloads(client, os.lz());
+    PortalConfigFetcher configFetcher(client);
+    SpawnLauncher launcher;
+    GtkStartupUi ui(os);
+    PendingWorkers workers;
+
+    BrowserApp app(StartupServices{os.registry(), os.messageBox(), os.desktop(), os.cookies(), os.uiLoop(),
+                                   connectivity, downloads, launcher, ui, workers, &configFetcher},
+                   installFolder());
+    strings.attach(app);
+    downloads.attach(app);
+    if (!app.initialise(commandLine))
+        return 1;
+    client.setHost(PortalHost::of(app.endpoints()));
+    os.uiLoop().run();
+    return 0;
+}
