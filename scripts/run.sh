@@ -12,15 +12,21 @@ code=tq10_default_en
 # The portal keeps its accounts and favourites between runs.
 data="${XDG_DATA_HOME:-$HOME/.local/share}/tolva/portal"
 mkdir -p "$data"
-out=$(mktemp)
-"$build/server/tolva-portal" --listen 127.0.0.1:0 --data "$data" >"$out" 2>&1 &
+work=$(mktemp -d)
+"$build/server/tolva-portal" --listen 127.0.0.1:0 --data "$data" --log "$work/portal.log" >"$work/portal.out" 2>&1 &
 portal=$!
-trap 'kill "$portal" 2>/dev/null; wait "$portal" 2>/dev/null; rm -f "$out"' EXIT
+xvfb=""
+cleanup() {
+    kill "$portal" 2>/dev/null && wait "$portal" 2>/dev/null
+    [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
 address=""
 for _ in $(seq 100); do
-    address=$(sed -n 's/^listening on //p' "$out" | head -n 1)
+    address=$(sed -n 's/^listening on //p' "$work/portal.out" | head -n 1)
     [[ -n "$address" ]] && break
-    kill -0 "$portal" 2>/dev/null || { cat "$out" >&2; echo "The portal server did not start." >&2; exit 1; }
+    kill -0 "$portal" 2>/dev/null || { cat "$work/portal.out" >&2; echo "The portal server did not start." >&2; exit 1; }
     sleep 0.1
 done
 [[ -n "$address" ]] || { echo "The portal server did not report its address." >&2; exit 1; }
@@ -32,14 +38,42 @@ settings="$install/tqc.pos"
 [[ -f "$settings" ]] || "$install/tqtool" settings init "$settings"
 curl -fsS "http://$address/ravevivi_downloads/ser/$code.txt" -o "$install/$code.txt"
 "$install/tqtool" settings apply-config "$settings" "$install/$code.txt"
+export WEBKIT_DISABLE_COMPOSITING_MODE=1
 
-if [[ ! -x "$install/riredizuvoro" ]]; then
-    # The browser window itself is not assembled yet: show what the
-    # installation now knows and that its portal answers.
-    echo "Installation folder: $install"
-    "$install/tqtool" settings endpoints "$settings"
-    home=$("$install/tqtool" settings endpoints "$settings" | sed -n 's/^homePage=//p')
-    curl -fsS "$home" -o /dev/null && echo "The portal's home page answers at $home"
-    exit 0
+if [[ -n "${DISPLAY:-}" ]]; then
+    "$install/riredizuvoro" "$@"
+    exit $?
 fi
-"$install/riredizuvoro" "$@"
+
+# No display: run the browser on a private one, wait for its home page and
+# keep a picture of the window.
+for n in $(seq 91 140); do
+    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+    Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.1; done
+    break
+done
+"$install/riredizuvoro" "$@" &
+browser=$!
+shown=""
+for _ in $(seq 300); do
+    if grep -q "^GET /z1000/tolvamain.htm" "$work/portal.log" 2>/dev/null; then
+        shown=yes
+        break
+    fi
+    kill -0 "$browser" 2>/dev/null || break
+    sleep 0.1
+done
+if [[ -z "$shown" ]]; then
+    kill "$browser" 2>/dev/null
+    echo "The browser did not open its home page." >&2
+    exit 1
+fi
+sleep 3 # let the page draw
+screenshot="$build/screenshot.png"
+import -window root "$screenshot"
+echo "The browser opened its home page; screenshot: $screenshot"
+kill "$browser" 2>/dev/null
+wait "$browser" 2>/dev/null || true
