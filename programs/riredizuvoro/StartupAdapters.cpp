@@ -130,6 +130,8 @@ private:
 } // namespace
 
 std::unique_ptr<MainWindow> GtkStartupUi::createMainFrame(BrowserApp& app) {
+    // Another start finds this copy by its main window's class.
+    platform::LinuxPlatform::setWindowClass(app.state().windowClassName);
     auto window = std::make_unique<FrameWindow>(m_platform, app);
     if (!window->create())
         return nullptr;

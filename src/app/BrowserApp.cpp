@@ -46,6 +46,8 @@ constexpr int kIdentityHostString = 6005;
 constexpr int kIdentityCookieString = 6006;
 
 constexpr uint32_t kDialerWakeMessage = 2024;
+constexpr const char* kPrimaryWindowClass = "tqc_00001";
+constexpr const char* kSecondaryWindowClass = "tqcpopup_00001";
 constexpr const char* kDownloadedFile = "dn_9.tmp";
 
 bool fileExists(const std::filesystem::path& path) {
@@ -86,7 +88,7 @@ bool BrowserApp::initialise(std::string_view commandLine) {
 
     if (primary)
         (void)registerUserAgentToken(m_services.registry);
-    m_state.windowClassName = primary ? "tqc_00001" : "tqcpopup_00001";
+    m_state.windowClassName = primary ? kPrimaryWindowClass : kSecondaryWindowClass;
 
     if (!checkBrowserControl())
         return false;
@@ -309,8 +311,12 @@ bool BrowserApp::loadSkinPackage() {
 bool BrowserApp::handOverToRunningCopy() {
     if (m_state.commandLine.launchMode != LaunchMode::Primary)
         return true;
+    // The main window's title follows its page, so a running copy is also
+    // recognised by the window class its main window is registered under.
     platform::ForeignWindow running =
         m_services.desktop.findWindowByTitle(m_language->string(kMainTitleString));
+    if (!running)
+        running = m_services.desktop.findWindowByClass(kPrimaryWindowClass);
     if (!running)
         return true;
     if (m_services.desktop.isMinimised(running))

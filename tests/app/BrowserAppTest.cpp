@@ -120,7 +120,8 @@ struct Startup {
             fs::copy_file(shipped / "en.dll", install / "en.dll");
             fs::copy_file(shipped / "skin" / "default.dll", install / "skin" / "default.dll");
         }
-        fs::copy_file(shipped / "tq10_default_en.txt", install / "tq10_default_en.txt");
+        fs::copy_file(fs::path(TOLVA_SOURCE_DIR) / "dist" / "tq10_default_en.txt",
+                      install / "tq10_default_en.txt");
         (void)registry.setValue(platform::RootKey::LocalMachine, "Software\\Microsoft\\Internet Explorer",
                                 "Build", platform::RegistryValue::string("25006"));
     }
@@ -222,13 +223,19 @@ TEST(BrowserApp, FailuresShowTheirMessageAndEndStartUpBeforeAnyWindow) {
 
 TEST(BrowserApp, SecondPrimaryStartBringsTheRunningCopyForward) {
     Startup s;
-    platform::ForeignWindow running = s.desktop.add({"Tolva Browser", "tqc_00001", true});
+    platform::ForeignWindow running = s.desktop.add({"Tolva Browser", "other", true});
     EXPECT_FALSE(s.run());
     EXPECT_TRUE(s.app->skipShutdown());
     EXPECT_EQ(s.desktop.requests, (std::vector<std::string>{"restore " + std::to_string(running),
                                                             "front " + std::to_string(running)}));
     EXPECT_EQ(s.ui.frames, 0);
     EXPECT_EQ(s.ui.splashes, 0);
+
+    // A copy whose window shows a page's title is known by its window class.
+    Startup byClass;
+    platform::ForeignWindow other = byClass.desktop.add({"Some page", "tqc_00001", false});
+    EXPECT_FALSE(byClass.run());
+    EXPECT_EQ(byClass.desktop.requests, std::vector<std::string>{"front " + std::to_string(other)});
 
     // A secondary window never looks for the running copy and starts no worker.
     Startup second;

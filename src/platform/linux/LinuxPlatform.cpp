@@ -27,6 +27,11 @@ std::unique_ptr<Window> LinuxPlatform::createTopWindow() {
     return std::make_unique<GtkTopWindow>();
 }
 
+void LinuxPlatform::setWindowClass(const std::string& name) {
+    g_set_prgname(name.c_str());
+    gdk_set_program_class(name.c_str());
+}
+
 GtkWindow* LinuxPlatform::findWindow(WindowId id) const {
     auto it = m_windows.find(id);
     if (it == m_windows.end())

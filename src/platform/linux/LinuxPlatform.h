@@ -45,6 +45,8 @@ public:
     GtkTemplateDialogs& dialogs() { return m_dialogs; }
 
     std::unique_ptr<Window> createTopWindow();
+    // The window class (X11 WM_CLASS) of the windows made from now on.
+    static void setWindowClass(const std::string& name);
     // Dialogs and notices of a window are placed over it once it is known here.
     void registerWindow(WindowId id, Window& window) { m_windows[id] = &window; }
     void forgetWindow(WindowId id) { m_windows.erase(id); }
