@@ -99,9 +99,9 @@ public:
                                [language](int n) { return language->menu(n); },
                                {state.panelPages.blank, state.panelPages.second, state.panelPages.third},
                                nullptr,
-                               [&platform] {
-                                   platform.uiLoop().quit();
-                               }};
+                               [&platform] { platform.uiLoop().quit(); },
+                               &platform.registry(),
+                               "file://" + (state.installFolder / "ehcac").string()};
         m_frame = std::make_unique<MainFrame>(services, std::move(setup));
     }
     ~FrameWindow() override {

@@ -3,6 +3,7 @@
 #include "frames/ElementMenu.h"
 #include "frames/FramePlacement.h"
 #include "frames/PanelQuery.h"
+#include "frames/UrlUtils.h"
 #include "settings/PortalEndpoints.h"
 #include "settings/Settings.h"
 #include "skin/ParseLayout.h"
@@ -64,7 +65,7 @@ public:
     void DocumentComplete(const std::string& url, bool topLevel) override {
         if (m_controlId != kContentPanelId || !topLevel || url.empty())
             return;
-        m_frame.setCurrentAddress(url);
+        m_frame.contentNavigated(url);
         m_frame.setLock(url.starts_with("https:"));
     }
     void StatusTextChange(const std::string& text) override {
@@ -301,10 +302,20 @@ bool MainFrame::create() {
     setMinimumTrackSize({skin.minimumSizes[0], skin.minimumSizes[1]});
 
     if (layout().model().namedBar(NamedBar::Url) >= 0) {
-        if (!createEditField(m_addressField, kAddressEntered))
+        m_addressCombo = m_services.controls.createAddressCombo();
+        if (!m_addressCombo) {
+            m_services.messageBox.show(id(), "Unable to create", "Error");
             return false;
-        m_addressField->setColours(skin.colour(SkinColourString::AddressText),
-                                   skin.colour(SkinColourString::AddressBackground));
+        }
+        m_addressCombo->setColours(skin.colour(SkinColourString::AddressBackground),
+                                   skin.colour(SkinColourString::AddressText),
+                                   skin.colour(SkinColourString::AddressSelectedBackground),
+                                   skin.colour(SkinColourString::AddressSelectedText));
+        if (Result<Dib> images = m_skin->loadBitmap(kAddressImages))
+            m_addressCombo->setImages(*images, platform::rgb(255, 0, 255));
+        window().addChild(*m_addressCombo);
+        m_addressCombo->setVisible(true);
+        m_addressBar = std::make_unique<AddressBar>(*m_addressCombo, loop(), id());
         fillAddressField();
     }
 
@@ -465,9 +476,9 @@ void MainFrame::layoutChildren() {
         }
     }
     m_content->setBounds(m_sizing.content);
-    if (m_addressField) {
+    if (m_addressCombo) {
         if (std::optional<Rect> url = layout().barRect(NamedBar::Url))
-            m_addressField->setBounds(*url);
+            m_addressCombo->setBounds(*url);
     }
     if (m_searchField) {
         if (std::optional<Rect> search = layout().barRect(NamedBar::Search))
@@ -651,7 +662,7 @@ void MainFrame::onMenuCommand(platform::Message& m) {
 
 bool MainFrame::onKey(const platform::KeyEvent& key) {
     // The address field edits its own text.
-    if (m_addressField && m_addressField->hasFocus())
+    if (m_addressCombo && m_addressCombo->hasFocus())
         return false;
     // Tab, Delete and the editing keys belong to the page that has the focus.
     if (m_content && TranslateForControl(key, m_content->browser()))
@@ -661,6 +672,74 @@ bool MainFrame::onKey(const platform::KeyEvent& key) {
 
 // ---------------------------------------------------------------------------
 // Panels
+
+// ---------------------------------------------------------------------------
+// Address field
+
+void MainFrame::fillAddressField() {
+    if (m_addressBar && m_setup.registry)
+        m_addressBar->fillFromRegistry(*m_setup.registry);
+}
+
+void MainFrame::writeTypedAddresses() {
+    if (m_addressBar && m_setup.registry)
+        m_addressBar->saveToRegistry(*m_setup.registry, m_setup.cacheAddressRoot);
+}
+
+void MainFrame::contentNavigated(const std::string& url) {
+    setCurrentAddress(url);
+    if (!m_addressBar)
+        return;
+    const std::string& home = m_setup.endpoints.homePage;
+    if (m_homePagePending && !home.empty() && url.find(home) != std::string::npos) {
+        m_homePagePending = false;
+        m_addressBar->addAddress(url, url, false);
+    } else if (m_typedPending && url.find(m_typedAddress) != std::string::npos) {
+        m_addressBar->showAddress(url, m_typedAddress, true, reportingServer());
+    } else {
+        m_addressBar->showAddress(url, url, false, reportingServer());
+    }
+    m_typedPending = false;
+}
+
+void MainFrame::onAddressEntered(platform::Message&) {
+    if (!m_addressBar)
+        return;
+    m_typedAddress = trimSpaces(m_addressBar->text());
+    navigateTyped(m_typedAddress);
+}
+
+void MainFrame::onAddressChosen(platform::Message&) {
+    if (!m_addressBar)
+        return;
+    auto chosen = m_addressBar->chosenEntry();
+    if (!chosen)
+        return;
+    std::string text = trimSpaces(*chosen);
+    if (equalsIgnoringCase(text, m_typedAddress))
+        return;
+    m_typedAddress = text;
+    navigateTyped(text);
+}
+
+void MainFrame::navigateTyped(const std::string& text) {
+    if (text.empty() || !m_content)
+        return;
+    const SkinSettings& skin = m_skin->settings();
+    const std::string options = m_setup.settings.text(field::kProfileOptions);
+    AddressNavigationContext context;
+    context.primaryWindow = m_setup.launchMode == 0;
+    context.billboardAnnounces = skin.addressTellsBillboard && skin.showBillboard;
+    context.searchEnabled = options.size() > kSearchOption && options[kSearchOption] == '1';
+    context.searchPrefix = m_setup.settings.text(field::kSearchAddress);
+    AddressNavigation navigation = navigationFor(text, context);
+    if (navigation.billboard && m_billboard)
+        m_billboard->browser().Navigate(*navigation.billboard);
+    m_typedPending = true;
+    m_content->browser().Navigate(navigation.address);
+    if (navigation.showText)
+        m_addressBar->addAddress(*navigation.showText, *navigation.showText, false);
+}
 
 // The first page: the address the program was started with, the
 // distribution's maintenance page in launch mode 2, else the profile's own
@@ -774,11 +853,13 @@ void MainFrame::close() {
 void MainFrame::destroyChildren() {
     for (std::unique_ptr<BrowserPanel>* p : {&m_hidden, &m_content, &m_ticker, &m_billboard, &m_side})
         p->reset();
-    for (std::unique_ptr<platform::EditField>* f : {&m_searchField, &m_addressField}) {
-        if (*f)
-            window().removeChild(**f);
-        f->reset();
-    }
+    m_addressBar.reset();
+    if (m_addressCombo)
+        window().removeChild(*m_addressCombo);
+    m_addressCombo.reset();
+    if (m_searchField)
+        window().removeChild(*m_searchField);
+    m_searchField.reset();
     for (std::unique_ptr<platform::Pane>* p : {&m_splitter, &m_tree}) {
         if (*p)
             window().removeChild(**p);

@@ -31,6 +31,7 @@
 //   loop.post(frame.id(), {kStartUp, 0, 0, nullptr});
 //   loop.run();
 
+#include "frames/AddressBar.h"
 #include "frames/FrameSizing.h"
 #include "frames/Messages.h"
 #include "frames/TextSize.h"
@@ -107,10 +108,18 @@ public:
         Pages pages;
         ExternalObject* external = nullptr;
         std::function<void()> onClosed;
+        // The typed-address list is kept here (null: not kept).
+        platform::Registry* registry = nullptr;
+        // Addresses of the local page cache start with this; they never enter the list.
+        std::string cacheAddressRoot;
     };
 
     static constexpr int kDefaultSidePanelWidth = 140;
     static constexpr int kSmallIconBitmap = 874;
+    // The address field's pictures (16-pixel cells, magenta transparent).
+    static constexpr int kAddressImages = 873;
+    // Profile option (field 45) that turns typed words into searches.
+    static constexpr size_t kSearchOption = 14;
     static constexpr int kFrameBitmapNumbers[FrameBitmap::Count] = {100, 102, 101, 122, 120, 121, 132, 130,
                                                                     131, 110, 112, 111, 200, 201, 203, 202};
 
@@ -160,6 +169,8 @@ public:
     bool lockShown() const { return m_lockShown; }
     // The address of the page the content panel shows.
     void setCurrentAddress(std::string address) { m_pageAddress = std::move(address); }
+    // The content panel reached a page: the address field follows it.
+    void contentNavigated(const std::string& url);
     std::string currentAddress() const override { return m_pageAddress; }
     // The page-option flag that enables menu entry 602.
     void setPageOption(bool on) { m_pageOption = on; }
@@ -173,7 +184,7 @@ public:
 
     // --- Children ----------------------------------------------------------------------
     BrowserPanel* panel(int controlId);
-    platform::EditField* addressField() { return m_addressField.get(); }
+    AddressBar* addressBar() { return m_addressBar.get(); }
     platform::EditField* searchField() { return m_searchField.get(); }
     platform::Pane* tree() { return m_tree.get(); }
     platform::Pane* splitter() { return m_splitter.get(); }
@@ -222,16 +233,17 @@ private:
     void onMinimize(platform::Message&);
     void onExit(platform::Message&);
     void onCloseWindow(platform::Message&);
-    void onAddressEntered(platform::Message&) {}
-    void onAddressChosen(platform::Message&) {}
+    void onAddressEntered(platform::Message&);
+    void onAddressChosen(platform::Message&);
+    void navigateTyped(const std::string& text);
     void onSearch(platform::Message&) {}
     void onMenuCommand(platform::Message& m);
     // Menu commands other than the overflow entries.
     void onCommand(uint32_t) {}
 
     // Hooks filled by the address field, the commands and the favourites.
-    void fillAddressField() {}
-    void writeTypedAddresses() {}
+    void fillAddressField();
+    void writeTypedAddresses();
     void refreshDynamicMenu(std::vector<platform::MenuEntry>&) {}
     void prepareMenu(std::vector<platform::MenuEntry>&) {}
     bool handleAccelerator(const platform::KeyEvent&) { return false; }
@@ -274,7 +286,13 @@ private:
     std::unique_ptr<BrowserPanel> m_billboard;
     std::unique_ptr<BrowserPanel> m_ticker;
     std::unique_ptr<BrowserPanel> m_hidden;
-    std::unique_ptr<platform::EditField> m_addressField;
+    std::unique_ptr<platform::AddressCombo> m_addressCombo;
+    std::unique_ptr<AddressBar> m_addressBar;
+    // What the user last typed or chose, and whether its page is still to complete.
+    std::string m_typedAddress;
+    bool m_typedPending = false;
+    // Set until the portal's home page first completes.
+    bool m_homePagePending = true;
     std::unique_ptr<platform::EditField> m_searchField;
     std::unique_ptr<platform::Pane> m_tree;
     std::unique_ptr<platform::Pane> m_splitter;

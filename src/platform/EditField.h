@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AddressCombo.h"
 #include "platform/Canvas.h"
 #include "platform/Window.h"
 
@@ -42,6 +43,7 @@ public:
     // Null on failure.
     virtual std::unique_ptr<EditField> createEditField(const EditFieldOptions& options) = 0;
     virtual std::unique_ptr<Pane> createPane() = 0;
+    virtual std::unique_ptr<AddressCombo> createAddressCombo() = 0;
 };
 
 } // namespace tolva::platform

@@ -152,7 +152,9 @@ int main(int argc, char** argv) {
                            [&] {
                                closed = true;
                                loop.quit();
-                           }};
+                           },
+                           nullptr,
+                           {}};
     MainFrame frame(services, std::move(setup));
     if (!frame.create()) {
         std::fprintf(stderr, "the frame could not be created\n");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/FakeAddressCombo.h"
 #include "platform/EditField.h"
 
 #include <functional>
@@ -59,10 +60,18 @@ public:
         panes.push_back(pane.get());
         return pane;
     }
+    std::unique_ptr<platform::AddressCombo> createAddressCombo() override {
+        if (failFields)
+            return nullptr;
+        auto combo = std::make_unique<FakeAddressCombo>();
+        combos.push_back(combo.get());
+        return combo;
+    }
 
     bool failFields = false;
     std::vector<FakeEditField*> fields;
     std::vector<FakePane*> panes;
+    std::vector<FakeAddressCombo*> combos;
 };
 
 } // namespace tolva::test

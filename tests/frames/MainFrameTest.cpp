@@ -221,9 +221,9 @@ protected:
                                [](int n) { return packages().language->menu(static_cast<unsigned>(n)); },
                                {"about:blank-page", "about:billboard-page", "about:ticker-page"},
                                nullptr,
-                               [this] {
-                                   ++closedCount;
-                               }};
+                               [this] { ++closedCount; },
+                               nullptr,
+                               {}};
         return std::make_unique<RecordingFrame>(services, std::move(setup));
     }
 
@@ -264,7 +264,7 @@ TEST_F(MainFrameTest, ConstructionLoadsTheLayoutSetOfTheTextSize) {
     EXPECT_EQ(small->fourIntegers(), (std::array<int, 4>{5, 6, 7, 8}));
     // No "url" or "search" bar: no fields.
     ASSERT_TRUE(small->create());
-    EXPECT_EQ(small->addressField(), nullptr);
+    EXPECT_EQ(small->addressBar(), nullptr);
     EXPECT_EQ(small->searchField(), nullptr);
     EXPECT_TRUE(controls.fields.empty());
 }
@@ -283,7 +283,9 @@ TEST_F(MainFrameTest, CreationMakesEveryChildAndNavigatesThePanels) {
     EXPECT_EQ(control(1)->navigations.at(0).url, "about:billboard-page");
     EXPECT_EQ(control(2)->navigations.at(0).url, "about:blank-page");
     // Address and search fields; the tree and the splitter stay hidden.
-    ASSERT_EQ(controls.fields.size(), 2u);
+    ASSERT_EQ(controls.combos.size(), 1u);
+    EXPECT_TRUE(controls.combos[0]->visible);
+    ASSERT_EQ(controls.fields.size(), 1u);
     EXPECT_TRUE(controls.fields[0]->visible);
     ASSERT_EQ(controls.panes.size(), 2u);
     EXPECT_FALSE(controls.panes[0]->visible);
@@ -319,8 +321,8 @@ TEST_F(MainFrameTest, ContentSitsBelowTheHorizontalToolbarAndRightOfAnOpenSidePa
     EXPECT_EQ(frame->toolbarState(), ToolbarState::Horizontal);
     EXPECT_EQ(frame->panel(kContentPanelId)->bounds(), (Rect{4, 96, 796, 630}));
     EXPECT_EQ(frame->panel(kBillboardPanelId)->bounds(), (Rect{650, 60, 796, 630}));
-    EXPECT_EQ(controls.fields[0]->bounds, (Rect{10, 30, 600, 50}));  // the "url" bar
-    EXPECT_EQ(controls.fields[1]->bounds, (Rect{610, 30, 690, 50})); // the "search" bar
+    EXPECT_EQ(controls.combos[0]->bounds, (Rect{10, 30, 600, 50}));  // the "url" bar
+    EXPECT_EQ(controls.fields[0]->bounds, (Rect{610, 30, 690, 50})); // the "search" bar
 
     // The side-panel width: no stored value, the vertical toolbar's 36 pixels, at least the skin's 120.
     EXPECT_EQ(frame->sidePanelWidth(), 120);
@@ -350,7 +352,7 @@ TEST_F(MainFrameTest, StoredArrangementChoosesTheCollapsedVerticalToolbar) {
     // The content starts right of the separator, which stands right of the toolbar.
     EXPECT_EQ(frame->panel(kContentPanelId)->bounds(), (Rect{42, 60, 796, 630}));
     // The address field starts where the toolbar ends.
-    EXPECT_EQ(controls.fields[0]->bounds.left, 40);
+    EXPECT_EQ(controls.combos[0]->bounds.left, 40);
 }
 
 TEST_F(MainFrameTest, ClosingStoresEveryProfileValueInTheCurrentProfile) {
@@ -496,6 +498,6 @@ TEST_F(MainFrameTest, StatusAndLockPaintInTheirBars) {
 TEST_F(MainFrameTest, KeysGoToTheAddressFieldWhileItHasTheFocus) {
     auto frame = makeFrame();
     ASSERT_TRUE(frame->create());
-    controls.fields[0]->focused = true;
+    controls.combos[0]->focused = true;
     EXPECT_FALSE(frame->onKey({0xff09, "", 0})); // Tab stays in the field
 }

@@ -1,5 +1,6 @@
 #include "platform/linux/GtkControls.h"
 
+#include "platform/linux/GtkAddressCombo.h"
 #include "platform/linux/GtkEditField.h"
 
 #include <gtk/gtk.h>
@@ -34,6 +35,10 @@ std::unique_ptr<EditField> GtkControls::createEditField(const EditFieldOptions& 
 
 std::unique_ptr<Pane> GtkControls::createPane() {
     return std::make_unique<GtkPane>();
+}
+
+std::unique_ptr<AddressCombo> GtkControls::createAddressCombo() {
+    return std::make_unique<GtkAddressCombo>();
 }
 
 } // namespace tolva::platform

@@ -30,6 +30,7 @@ class GtkControls : public Controls {
 public:
     std::unique_ptr<EditField> createEditField(const EditFieldOptions& options) override;
     std::unique_ptr<Pane> createPane() override;
+    std::unique_ptr<AddressCombo> createAddressCombo() override;
 };
 
 } // namespace tolva::platform

@@ -1,0 +1,166 @@
+#include "frames/AddressBar.h"
+
+#include "frames/UrlUtils.h"
+
+namespace tolva {
+namespace {
+
+// X keysyms of the keys that delete: after them typing must not complete at once.
+constexpr unsigned kBackSpace = 0xff08;
+constexpr unsigned kDelete = 0xffff;
+constexpr unsigned kKeypadDelete = 0xff9f;
+
+// The text as the inside of a double-quoted script string: typed quotes and
+// backslashes stay text and never end the string early.
+std::string scriptString(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// What the engine is asked to open for a typed text: typed addresses often
+// leave out the scheme ("example.com"), and a path names a local file.
+std::string addressToOpen(const std::string& text) {
+    if (text.find("://") != std::string::npos)
+        return text;
+    for (std::string_view scheme : {"javascript:", "about:", "file:", "mailto:", "view-source:", "data:"})
+        if (startsWithIgnoringCase(text, scheme))
+            return text;
+    if (text.starts_with('/'))
+        return "file://" + text;
+    return "http://" + text;
+}
+
+} // namespace
+
+AddressBar::AddressBar(platform::AddressCombo& combo, platform::UiLoop& loop, platform::WindowId frame)
+    : m_combo(combo), m_loop(loop), m_frame(frame) {
+    platform::AddressCombo::Events events;
+    events.edited = [this] {
+        edited();
+    };
+    events.key = [this](unsigned key) {
+        keyDown(key);
+    };
+    events.enter = [this] {
+        m_loop.post(m_frame, platform::Message{kAddressEntered, 0, 0, nullptr});
+    };
+    // Choosing an entry navigates like Enter: the chosen text is in the field by then.
+    events.chosen = [this](int) {
+        m_loop.post(m_frame, platform::Message{kAddressEntered, 0, 0, nullptr});
+    };
+    m_combo.setEvents(std::move(events));
+}
+
+// Text the program puts in the field is never completed.
+void AddressBar::setFieldText(const std::string& text) {
+    ++m_nesting;
+    m_combo.setText(text);
+    --m_nesting;
+}
+
+void AddressBar::syncList() {
+    m_combo.clear();
+    for (const auto& entry : m_list.entries())
+        m_combo.insertItem(m_combo.count(), entry);
+}
+
+void AddressBar::fillFromRegistry(const platform::Registry& registry) {
+    m_list.fillFromRegistry(registry);
+    syncList();
+    setFieldText("");
+}
+
+void AddressBar::saveToRegistry(platform::Registry& registry, std::string_view excludedPrefix) const {
+    m_list.saveToRegistry(registry, excludedPrefix);
+}
+
+void AddressBar::showAddress(const std::string& address, const std::string& text, bool add,
+                             const std::string& reportingBase) {
+    m_currentAddress = address;
+    if (startsWithIgnoringCase(address, "file://")) {
+        setFieldText("");
+        return;
+    }
+    if (address.starts_with("javascript:") ||
+        (!reportingBase.empty() && address.find(reportingBase) != std::string::npos)) {
+        if (!add)
+            setFieldText("");
+        return;
+    }
+    addAddress(address, text, add);
+}
+
+void AddressBar::addAddress(const std::string& address, const std::string& text, bool add) {
+    if (address.empty() || address.find("about:blank") != std::string::npos) {
+        setFieldText("");
+        return;
+    }
+    if (!add) {
+        setFieldText(text);
+        return;
+    }
+    // A page already in the list is shown as well; only new pages are added.
+    if (m_list.find(address)) {
+        setFieldText(withScheme(address));
+        return;
+    }
+    if (auto display = m_list.add(address)) {
+        m_combo.insertItem(0, *display);
+        while (m_combo.count() > static_cast<int>(TypedAddressList::kCapacity))
+            m_combo.removeItem(m_combo.count() - 1);
+        setFieldText(*display);
+    }
+}
+
+std::optional<std::string> AddressBar::chosenEntry() const {
+    int index = m_combo.selected();
+    if (index < 0)
+        return std::nullopt;
+    return m_combo.item(index);
+}
+
+void AddressBar::keyDown(unsigned key) {
+    m_completionAllowed = key != kBackSpace && key != kDelete && key != kKeypadDelete;
+}
+
+// Runs for every change of the text; setting the completed text changes it
+// again, which the nesting count lets pass.
+void AddressBar::edited() {
+    if (m_nesting > 0)
+        return;
+    ++m_nesting;
+    if (m_completionAllowed) {
+        if (auto completion = completeTyping(m_combo.text(), m_list.entries())) {
+            m_combo.setText(completion->text);
+            m_combo.select(completion->selectionStart, completion->selectionEnd);
+        }
+    }
+    --m_nesting;
+}
+
+AddressNavigation navigationFor(const std::string& text, const AddressNavigationContext& context) {
+    AddressNavigation navigation;
+    if (isStorableAddress(text)) {
+        if (context.primaryWindow && context.billboardAnnounces)
+            navigation.billboard = "javascript:doURL(\"" + scriptString(text) + "\")";
+        navigation.address = addressToOpen(text);
+        return navigation;
+    }
+    if (context.searchEnabled) {
+        std::string_view words = text;
+        if (words.starts_with('?'))
+            words.remove_prefix(1);
+        navigation.address = context.searchPrefix + std::string(words);
+        navigation.showText = text;
+        return navigation;
+    }
+    navigation.address = addressToOpen(text);
+    return navigation;
+}
+
+} // namespace tolva
