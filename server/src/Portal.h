@@ -21,6 +21,10 @@ struct PortalContext {
 inline constexpr std::string_view kBasePath = "/z1000/";
 inline constexpr std::string_view kServletPath = "/servlet/my";
 inline constexpr std::string_view kDownloadPath = "/ravevivi_downloads/";
+// The reporting server's base: keep-alive, notification poll, account
+// information and the pages the program forms from it. The program never shows
+// or remembers addresses below it, so it must not hold the portal's own pages.
+inline constexpr std::string_view kReportingPath = "/tqr/";
 inline constexpr std::string_view kIdentityCookie = "tqvid";
 
 struct OperationRequest {

@@ -184,50 +184,54 @@ void PortalServer::addRoutes() {
         res.set_content(added ? okReply(std::to_string(*added) + "\n") : errorReply(kServerError), kTextType);
     });
 
-    http.Post(std::string(kBasePath) + "notify",
-              [&portal](const httplib::Request& req, httplib::Response& res) {
-                  auto poll = parseNotificationPoll(req.body);
-                  noCache(res);
-                  if (!poll) {
-                      res.status = 400;
-                      res.set_content(errorReply("malformed notification request"), kTextType);
-                      return;
-                  }
-                  res.set_content(notificationReply(portal.database.connection(), *poll), kTextType);
-              });
+    // The reporting server's services, also found under the base path where
+    // earlier configurations put them.
+    for (std::string prefix : {std::string(kReportingPath), std::string(kBasePath)}) {
+        http.Post(prefix + "notify", [&portal](const httplib::Request& req, httplib::Response& res) {
+            auto poll = parseNotificationPoll(req.body);
+            noCache(res);
+            if (!poll) {
+                res.status = 400;
+                res.set_content(errorReply("malformed notification request"), kTextType);
+                return;
+            }
+            res.set_content(notificationReply(portal.database.connection(), *poll), kTextType);
+        });
 
-    http.Get(std::string(kBasePath) + "update", [](const httplib::Request&, httplib::Response& res) {
-        noCache(res);
-        res.set_content("OK\n", kTextType);
-    });
+        http.Get(prefix + "update", [](const httplib::Request&, httplib::Response& res) {
+            noCache(res);
+            res.set_content("OK\n", kTextType);
+        });
 
-    // Account information for the identity token ("t=", or a user id as "uid=").
-    http.Get(std::string(kBasePath) + "account.htm",
-             [&portal](const httplib::Request& req, httplib::Response& res) {
-                 Connection& db = portal.database.connection();
-                 std::optional<UserRecord> user;
-                 if (req.has_param("t"))
-                     user = findUserByToken(db, req.get_param_value("t"));
-                 if (!user && req.has_param("uid"))
-                     user = findUser(db, req.get_param_value("uid"));
-                 noCache(res);
-                 if (!user) {
-                     res.status = 404;
-                     res.set_content(errorReply(kInvalidId), kTextType);
-                     return;
-                 }
-                 res.set_content("communityName=" + user->community + "\nmail=" + user->email +
-                                     "\nnetphoneNum=" + user->phone + "\ntimeout=25\n",
-                                 kTextType);
-             });
+        // Account information for the identity token ("t=", or a user id as "uid=").
+        http.Get(prefix + "account.htm", [&portal](const httplib::Request& req, httplib::Response& res) {
+            Connection& db = portal.database.connection();
+            std::optional<UserRecord> user;
+            if (req.has_param("t"))
+                user = findUserByToken(db, req.get_param_value("t"));
+            if (!user && req.has_param("uid"))
+                user = findUser(db, req.get_param_value("uid"));
+            noCache(res);
+            if (!user) {
+                res.status = 404;
+                res.set_content(errorReply(kInvalidId), kTextType);
+                return;
+            }
+            res.set_content("communityName=" + user->community + "\nmail=" + user->email +
+                                "\nnetphoneNum=" + user->phone + "\ntimeout=25\n",
+                            kTextType);
+        });
+    }
 
     auto pages = [pageRequest, sendPage](const httplib::Request& req, httplib::Response& res) {
         PageRequest request = pageRequest(req);
         auto page = portalPage(std::string(req.matches[1]), request);
         sendPage(res, page ? *page : notFoundPage(request));
     };
-    http.Get(std::string(kBasePath) + "(.*)", pages);
-    http.Post(std::string(kBasePath) + "(.*)", pages);
+    for (std::string prefix : {std::string(kBasePath), std::string(kReportingPath)}) {
+        http.Get(prefix + "(.*)", pages);
+        http.Post(prefix + "(.*)", pages);
+    }
 
     http.Get(std::string(kDownloadPath) + "(.*)",
              [&downloads](const httplib::Request& req, httplib::Response& res) {

@@ -14,7 +14,7 @@ namespace tolva::platform {
 class AddressCombo : public ChildWindow {
 public:
     struct Events {
-        std::function<void()> edited;          // the text changed, by the user or the program
+        std::function<void()> edited;          // the user changed the text (setText() reports nothing)
         std::function<void(unsigned key)> key; // a key went down in the text (X keysym)
         std::function<void()> enter;           // Enter in the text
         std::function<void(int index)> chosen; // an entry was chosen in the list

@@ -17,8 +17,6 @@ public:
     void setText(std::string_view text) override {
         m_text = text;
         selection = {m_text.size(), m_text.size()};
-        if (events.edited)
-            events.edited();
     }
     void select(size_t start, size_t end) override { selection = {start, end}; }
     int count() const override { return static_cast<int>(items.size()); }
@@ -39,7 +37,7 @@ public:
             if (events.key)
                 events.key(static_cast<unsigned char>(c));
             std::string next = m_text.substr(0, selection.first) + c;
-            setText(next);
+            userEdit(next);
         }
     }
     void backspace() {
@@ -48,6 +46,13 @@ public:
         std::string next =
             m_text.substr(0, selection.first == selection.second ? m_text.size() - 1 : selection.first);
         setText(next);
+    }
+
+    // The user changed the text: the field reports it.
+    void userEdit(const std::string& text) {
+        setText(text);
+        if (events.edited)
+            events.edited();
     }
 
     Events events;

@@ -37,8 +37,8 @@ TEST_F(PortalDownloads, DistributionConfigurationPointsAtThisPortal) {
         EXPECT_EQ(value(lines[4]), "http://" + host);
         EXPECT_EQ(value(lines[7]), "en.dll");
         EXPECT_EQ(value(lines[8]), "/servlet/my");
-        EXPECT_EQ(value(lines[17]), "http://" + host + "/z1000/");
-        EXPECT_EQ(value(lines[22]), "http://" + host + "/z1000/notify");
+        EXPECT_EQ(value(lines[17]), "http://" + host + "/tqr/");
+        EXPECT_EQ(value(lines[22]), "http://" + host + "/tqr/notify");
     }
     EXPECT_EQ(value(crlfLines(get("/ravevivi_downloads/ser/tq10_default_fr.txt"))[7]), "fr.dll");
     EXPECT_EQ(get("/ravevivi_downloads/ser/tq10_unknown_xx.txt"), "HTTP 404");

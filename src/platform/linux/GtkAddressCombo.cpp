@@ -50,6 +50,20 @@ GtkAddressCombo::GtkAddressCombo()
       }()),
       m_css(gtk_css_provider_new()) {
     GtkComboBox* combo = GTK_COMBO_BOX(m_child.widget());
+    // The skin's address bar is about 20 pixels high: the theme's padding must not make the field taller.
+    static const bool compact = [] {
+        GtkCssProvider* css = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(css,
+                                        "#tolva-address entry, #tolva-address button { min-height: 0; "
+                                        "padding-top: 0; padding-bottom: 0; }",
+                                        -1, nullptr);
+        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        g_object_unref(css);
+        return true;
+    }();
+    (void)compact;
+    gtk_widget_set_name(m_child.widget(), "tolva-address");
     m_store.reset(GTK_LIST_STORE(gtk_combo_box_get_model(combo)));
     g_object_ref(m_store.get());
     gtk_combo_box_set_entry_text_column(combo, kText);
@@ -66,6 +80,8 @@ GtkAddressCombo::GtkAddressCombo()
 }
 
 GtkAddressCombo::~GtkAddressCombo() {
+    if (m_editedSource)
+        g_source_remove(m_editedSource);
     g_signal_handlers_disconnect_by_data(entry(), this);
     g_signal_handlers_disconnect_by_data(m_child.widget(), this);
 }
@@ -77,10 +93,19 @@ GtkWidget* GtkAddressCombo::entry() const {
 void GtkAddressCombo::entryChanged(GtkWidget*, gpointer data) {
     auto* self = static_cast<GtkAddressCombo*>(data);
     // A text put there by choosing an entry is the choice, not typing.
-    if (gtk_combo_box_get_active(GTK_COMBO_BOX(self->m_child.widget())) >= 0)
+    if (gtk_combo_box_get_active(GTK_COMBO_BOX(self->m_child.widget())) >= 0 || self->m_editedSource)
         return;
-    if (self->m_events.edited)
-        self->m_events.edited();
+    // The entry is still inserting the typed character: a completion made now
+    // would lose its selection when the insertion moves the cursor after it.
+    self->m_editedSource = g_idle_add(
+        [](gpointer data) -> gboolean {
+            auto* self = static_cast<GtkAddressCombo*>(data);
+            self->m_editedSource = 0;
+            if (self->m_events.edited)
+                self->m_events.edited();
+            return G_SOURCE_REMOVE;
+        },
+        self);
 }
 
 int GtkAddressCombo::keyPressed(GtkWidget*, void* event, gpointer data) {
@@ -109,9 +134,12 @@ std::string GtkAddressCombo::text() const {
 
 void GtkAddressCombo::setText(std::string_view text) {
     std::string copy(text);
+    // Only the user's changes are reported.
+    g_signal_handlers_block_by_func(entry(), reinterpret_cast<gpointer>(entryChanged), this);
     gtk_combo_box_set_active(GTK_COMBO_BOX(m_child.widget()), -1);
     gtk_entry_set_text(GTK_ENTRY(entry()), copy.c_str());
     gtk_editable_set_position(GTK_EDITABLE(entry()), -1);
+    g_signal_handlers_unblock_by_func(entry(), reinterpret_cast<gpointer>(entryChanged), this);
 }
 
 void GtkAddressCombo::select(size_t start, size_t end) {

@@ -49,6 +49,7 @@ private:
     GObjectPtr<GtkCssProvider> m_css;
     GObjectPtr<GdkPixbuf> m_image;
     Events m_events;
+    unsigned m_editedSource = 0;
 };
 
 } // namespace tolva::platform

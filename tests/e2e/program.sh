@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The real program, as a user runs it: a copy of the installation folder, the
+# reference portal on a free loopback port, a display of its own. Checks that
+# start-up opens the portal's home page, that a second start hands over to the
+# running copy, that an address typed into the address field (xdotool) loads in
+# the content panel, and that after a restart the typed address is offered again.
+# Usage: program.sh INSTALL_DIR PORTAL_BINARY   (run under xvfb-run)
+set -uo pipefail
+install_src=$1
+portal_bin=$2
+work=$(mktemp -d)
+portal=""
+browser=""
+cleanup() {
+    [[ -n "$browser" ]] && kill "$browser" 2>/dev/null
+    [[ -n "$portal" ]] && kill "$portal" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+# wait_for SECONDS COMMAND...: true once the command succeeds.
+wait_for() {
+    local tenths=$(($1 * 10))
+    shift
+    for _ in $(seq "$tenths"); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+export XDG_CACHE_HOME=$work/home/.cache WEBKIT_DISABLE_COMPOSITING_MODE=1
+mkdir -p "$HOME"
+cp -r "$install_src" "$work/install"
+rm -f "$work/install/tqc.pos"
+log=$work/portal.log
+"$portal_bin" --listen 127.0.0.1:0 --data "$work/portal" --log "$log" >"$work/portal.out" 2>&1 &
+portal=$!
+wait_for 10 grep -q '^listening on ' "$work/portal.out" || { echo "the portal did not start"; exit 1; }
+address=$(sed -n 's/^listening on //p' "$work/portal.out")
+curl -fsS "http://$address/ravevivi_downloads/ser/tq10_default_en.txt" -o "$work/install/tq10_default_en.txt"
+
+start_browser() {
+    "$work/install/riredizuvoro" "$@" >>"$work/browser.out" 2>&1 &
+    browser=$!
+}
+home_loads() { [[ $(grep -c '^GET /z1000/tolvamain.htm' "$log") -ge $1 ]]; }
+window_id() { xdotool search --classname tqc_00001 2>/dev/null | head -n 1; }
+
+# 1. First start: the settings file is made, the configuration applied, the home page shown.
+start_browser
+wait_for 30 home_loads 1 || fail "the home page was not requested"
+wait_for 10 test -n "$(window_id)" || fail "no main window of class tqc_00001"
+[[ -f "$work/install/tqc.pos" && $(stat -c %s "$work/install/tqc.pos") -eq 38000 ]] || fail "no settings file"
+[[ ! -e "$work/install/tq10_default_en.txt" ]] || fail "the configuration file was not consumed"
+sleep 2
+
+# 2. A second primary start finds the running copy and ends without a window of its own.
+timeout 30 "$work/install/riredizuvoro" >>"$work/browser.out" 2>&1
+second=$?
+[[ $second -ne 0 && $second -ne 124 ]] || fail "the second start did not hand over (status $second)"
+[[ $(xdotool search --classname tqc_00001 | wc -l) -le 2 ]] || fail "the second start opened windows"
+kill -0 "$browser" 2>/dev/null || fail "the first copy ended"
+
+# 3. Type an address into the address field and press Enter.
+win=$(window_id)
+eval "$(xdotool getwindowgeometry --shell "$win")"
+typed="http://$address/z1000/help.htm"
+xdotool mousemove --sync $((X + 300)) $((Y + 51)) click 1
+sleep 0.5
+xdotool key ctrl+a BackSpace
+xdotool type --delay 20 "$typed"
+xdotool key Return
+wait_for 20 grep -q '^GET /z1000/help.htm' "$log" || fail "the typed address was not loaded"
+sleep 2
+mkdir -p "${E2E_SHOTS:-/tmp}" && import -window root "${E2E_SHOTS:-/tmp}/program-typed.png"
+
+# 4. Close with the skin's close button: the typed address is saved in the registry.
+xdotool mousemove --sync $((X + WIDTH - 22)) $((Y + 16)) click 1
+wait_for 20 bash -c "! kill -0 $browser" || fail "the close button did not end the program"
+grep -q "\"url1\"=\"$typed\"" "$XDG_CONFIG_HOME/tolva/registry.reg" || fail "the typed address was not saved"
+grep -q '"RAvevivi"="RAvevivi"' "$XDG_CONFIG_HOME/tolva/registry.reg" || fail "no user-agent token"
+
+# 5. After a restart, typing the start of the address completes it from the list.
+start_browser
+wait_for 30 home_loads 2 || fail "the home page was not requested after the restart"
+win=$(window_id)
+sleep 2
+xdotool mousemove --sync $((X + 300)) $((Y + 51)) click 1
+sleep 0.5
+xdotool key ctrl+a BackSpace
+xdotool type --delay 20 "http://$address/z1000/he"
+xdotool key Return
+wait_for 20 bash -c "[[ \$(grep -c '^GET /z1000/help.htm' '$log') -ge 2 ]]" || fail "the typed address was not offered again"
+
+[[ $failures -eq 0 ]] && echo "program: all checks passed"
+[[ $failures -eq 0 ]] || { echo "--- browser output"; tail -20 "$work/browser.out"; echo "--- portal log"; cat "$log"; echo "--- registry"; cat "$XDG_CONFIG_HOME/tolva/registry.reg"; }
+exit $((failures > 0))
