@@ -200,6 +200,18 @@ void MainFrame::applyToolbarState() {
     layout().markDirty();
 }
 
+void MainFrame::styleAddressField() {
+    if (!m_addressCombo)
+        return;
+    const SkinSettings& skin = m_skin->settings();
+    m_addressCombo->setColours(skin.colour(SkinColourString::AddressBackground),
+                               skin.colour(SkinColourString::AddressText),
+                               skin.colour(SkinColourString::AddressSelectedBackground),
+                               skin.colour(SkinColourString::AddressSelectedText));
+    if (Result<Dib> images = m_skin->loadBitmap(kAddressImages))
+        m_addressCombo->setImages(*images, platform::rgb(255, 0, 255));
+}
+
 void MainFrame::applySkin() {
     // The arrangement the user has now survives the reload.
     std::string arrangement = formatToolbarArrangement(layout(), m_toolbar, m_toolbarCollapsed);
@@ -218,6 +230,7 @@ void MainFrame::applySkin() {
         m_bitmap700.reset();
     invalidateAll();
 
+    styleAddressField();
     const SkinSettings& skin = m_skin->settings();
     const SkinBar* sideBar = layout().bar(m_sidePanelBar);
     if (m_side)
@@ -307,12 +320,7 @@ bool MainFrame::create() {
             m_services.messageBox.show(id(), "Unable to create", "Error");
             return false;
         }
-        m_addressCombo->setColours(skin.colour(SkinColourString::AddressBackground),
-                                   skin.colour(SkinColourString::AddressText),
-                                   skin.colour(SkinColourString::AddressSelectedBackground),
-                                   skin.colour(SkinColourString::AddressSelectedText));
-        if (Result<Dib> images = m_skin->loadBitmap(kAddressImages))
-            m_addressCombo->setImages(*images, platform::rgb(255, 0, 255));
+        styleAddressField();
         window().addChild(*m_addressCombo);
         m_addressCombo->setVisible(true);
         m_addressBar = std::make_unique<AddressBar>(*m_addressCombo, loop(), id());

@@ -243,6 +243,8 @@ private:
 
     // Hooks filled by the address field, the commands and the favourites.
     void fillAddressField();
+    // Colours and pictures of the address field come from the skin.
+    void styleAddressField();
     void writeTypedAddresses();
     void refreshDynamicMenu(std::vector<platform::MenuEntry>&) {}
     void prepareMenu(std::vector<platform::MenuEntry>&) {}

@@ -1,5 +1,7 @@
 #include "frames/UrlUtils.h"
 
+#include "platform/Clipboard.h"
+
 #include <algorithm>
 
 namespace tolva {
@@ -119,6 +121,18 @@ std::string textAfterMarker(std::string_view text, std::string_view marker) {
         return {};
     std::string_view rest = text.substr(at + marker.size());
     return std::string(rest.substr(0, rest.find('\n')));
+}
+
+std::optional<std::string> readClipboardText(platform::Clipboard& clipboard) {
+    constexpr size_t kLongest = 999;
+    auto text = clipboard.text();
+    if (!text || text->size() > kLongest)
+        return std::nullopt;
+    return text;
+}
+
+void writeClipboardText(platform::Clipboard& clipboard, std::string_view text) {
+    clipboard.setText(text);
 }
 
 } // namespace tolva

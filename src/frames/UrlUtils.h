@@ -1,9 +1,14 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tolva {
+
+namespace platform {
+class Clipboard;
+}
 
 // Small address-text functions shared by the address bar, navigation
 // screening and the page cache. All work on plain strings.
@@ -43,6 +48,11 @@ bool isCachedPageFile(std::string_view path, std::string_view baseFolderName);
 // The characters after the first marker up to the next line feed; empty when
 // the marker is absent.
 std::string textAfterMarker(std::string_view text, std::string_view marker);
+
+// The clipboard's text when it is shorter than 1000 characters; nothing otherwise.
+std::optional<std::string> readClipboardText(platform::Clipboard& clipboard);
+// Replaces the clipboard's content with the text.
+void writeClipboardText(platform::Clipboard& clipboard, std::string_view text);
 
 // Letter-case-insensitive helpers (ASCII letters only, as addresses compare).
 bool equalsIgnoringCase(std::string_view a, std::string_view b);

@@ -28,8 +28,11 @@ public:
     void clear() override { items.clear(); }
     int selected() const override { return chosen; }
     bool hasFocus() const override { return focused; }
-    void setImages(const Dib&, platform::Colour) override {}
-    void setColours(platform::Colour, platform::Colour, platform::Colour, platform::Colour) override {}
+    void setImages(const Dib& strip, platform::Colour) override { imageWidth = strip.width; }
+    void setColours(platform::Colour background, platform::Colour text, platform::Colour selectedBackground,
+                    platform::Colour selectedText) override {
+        colours = {background, text, selectedBackground, selectedText};
+    }
 
     // Types text at the end of the selection-free text, one character at a time.
     void type(std::string_view characters) {
@@ -60,6 +63,8 @@ public:
     std::pair<size_t, size_t> selection;
     int chosen = -1;
     bool focused = false;
+    std::vector<platform::Colour> colours;
+    int imageWidth = 0;
     Rect bounds;
     bool visible = false;
 

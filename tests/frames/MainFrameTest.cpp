@@ -285,6 +285,10 @@ TEST_F(MainFrameTest, CreationMakesEveryChildAndNavigatesThePanels) {
     // Address and search fields; the tree and the splitter stay hidden.
     ASSERT_EQ(controls.combos.size(), 1u);
     EXPECT_TRUE(controls.combos[0]->visible);
+    const SkinSettings& skin = frame->package()->settings();
+    EXPECT_EQ(controls.combos[0]->colours,
+              (std::vector<platform::Colour>{skin.colour(1135), skin.colour(1136), skin.colour(1137),
+                                             skin.colour(1138)}));
     ASSERT_EQ(controls.fields.size(), 1u);
     EXPECT_TRUE(controls.fields[0]->visible);
     ASSERT_EQ(controls.panes.size(), 2u);

@@ -1,6 +1,7 @@
 #include "frames/UrlUtils.h"
 #include "frames/TypedAddressList.h"
 
+#include "platform/Clipboard.h"
 #include "platform/MemoryRegistry.h"
 
 #include <gtest/gtest.h>
@@ -168,4 +169,23 @@ TEST(TypedAddressList, CompletionSkipsSchemeAndWwwAndSelectsTheRest) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(completeTyping(c.typed, entries), c.expected) << c.typed;
+}
+
+namespace {
+struct MemoryClipboard : platform::Clipboard {
+    std::optional<std::string> content;
+    std::optional<std::string> text() override { return content; }
+    void setText(std::string_view text) override { content = std::string(text); }
+};
+} // namespace
+
+TEST(UrlUtils, ClipboardTextIsTakenOnlyWhenShort) {
+    MemoryClipboard clipboard;
+    EXPECT_EQ(readClipboardText(clipboard), std::nullopt);
+    writeClipboardText(clipboard, "http://example.com/");
+    EXPECT_EQ(readClipboardText(clipboard), "http://example.com/");
+    writeClipboardText(clipboard, std::string(999, 'x'));
+    EXPECT_TRUE(readClipboardText(clipboard));
+    writeClipboardText(clipboard, std::string(1000, 'x'));
+    EXPECT_EQ(readClipboardText(clipboard), std::nullopt);
 }
