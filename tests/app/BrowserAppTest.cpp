@@ -144,6 +144,12 @@ struct Startup {
     }
 };
 
+// A string of the shipped English package.
+std::string shippedString(int id) {
+    auto package = LanguagePackage::load(fs::path(TOLVA_INSTALL_DIR) / "en.dll");
+    return package.ok() ? (*package)->string(id) : std::string();
+}
+
 } // namespace
 
 TEST(BrowserApp, FirstStartCreatesSettingsShowsTheFrameAndStartsTheWorkersInOrder) {
@@ -202,18 +208,21 @@ TEST(BrowserApp, FailuresShowTheirMessageAndEndStartUpBeforeAnyWindow) {
          "Error: Can not find a default language or login screen. Please go online and restart the browser.",
          false},
         {"settings file cannot be created",
+         // A link into a folder that does not exist: the file can be neither read nor made.
+         [](Startup& s) { fs::create_symlink(s.folder / "gone" / "tqc.pos", s.install / "tqc.pos"); }, true,
+         "Error: Can not create default settings.", false},
+        {"offline without a skin",
          [](Startup& s) {
-             fs::create_directories(s.install / "tqc.pos" / "x"), fs::remove(s.install / "tqc.pos" / "x");
+             s.connectivity.online = false;
+             fs::remove(s.install / "skin" / "default.dll");
          },
-         true, "", false},
+         true, "Note: " + shippedString(4031), true},
     };
     for (const auto& c : cases) {
         Startup s(c.withPackages);
         c.arrange(s);
         EXPECT_FALSE(s.run()) << c.name;
-        if (!c.message.empty()) {
-            EXPECT_EQ(s.messages(), std::vector<std::string>{c.message}) << c.name;
-        }
+        EXPECT_EQ(s.messages(), std::vector<std::string>{c.message}) << c.name;
         EXPECT_EQ(s.app->skipShutdown(), c.skip) << c.name;
         EXPECT_EQ(s.ui.frames, 0) << c.name;
         EXPECT_TRUE(s.downloads.asked.empty()) << c.name;

@@ -65,6 +65,14 @@ second=$?
 [[ $(xdotool search --classname tqc_00001 | wc -l) -le 2 ]] || fail "the second start opened windows"
 kill -0 "$browser" 2>/dev/null || fail "the first copy ended"
 
+# A start with "-u " and an address opens a secondary window showing that address.
+"$work/install/riredizuvoro" -u "http://$address/z1000/about.htm" >>"$work/browser.out" 2>&1 &
+secondary=$!
+wait_for 30 grep -q '^GET /z1000/about.htm' "$log" || fail "the secondary window did not open its address"
+wait_for 10 test -n "$(xdotool search --classname tqcpopup_00001 2>/dev/null)" || fail "no secondary window"
+kill "$secondary" 2>/dev/null
+wait "$secondary" 2>/dev/null
+
 # 3. Type an address into the address field and press Enter.
 win=$(window_id)
 eval "$(xdotool getwindowgeometry --shell "$win")"
