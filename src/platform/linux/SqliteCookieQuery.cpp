@@ -42,9 +42,10 @@ std::optional<std::string> SqliteCookieQuery::cookies(const std::string& address
     std::unique_ptr<sqlite3, DatabaseCloser> db(raw);
     sqlite3_busy_timeout(db.get(), 1000);
     // A cookie set for ".example.com" also belongs to "www.example.com".
-    const char* sql = "SELECT name, value FROM moz_cookies WHERE (host = ?1 OR (substr(host, 1, 1) = '.' AND "
-                      "(?1 = substr(host, 2) OR substr(?1, -length(host)) = host))) AND (expiry = 0 OR expiry > ?2) "
-                      "ORDER BY length(path) DESC, id";
+    const char* sql =
+        "SELECT name, value FROM moz_cookies WHERE (host = ?1 OR (substr(host, 1, 1) = '.' AND "
+        "(?1 = substr(host, 2) OR substr(?1, -length(host)) = host))) AND (expiry = 0 OR expiry > ?2) "
+        "ORDER BY length(path) DESC, id";
     sqlite3_stmt* rawStatement = nullptr;
     if (sqlite3_prepare_v2(db.get(), sql, -1, &rawStatement, nullptr) != SQLITE_OK)
         return std::nullopt;
