@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 
+#include "platform/ScriptString.h"
 #include "skin/LayoutSet.h"
 #include "skin/ParseLayout.h"
 #include "skin/SkinPackage.h"
@@ -50,27 +51,7 @@ public:
     const std::string& text() const { return m_out; }
 
 private:
-    static std::string quote(std::string_view text) {
-        std::string out = "\"";
-        for (char c : text) {
-            unsigned char u = static_cast<unsigned char>(c);
-            if (c == '"' || c == '\\') {
-                out += '\\';
-                out += c;
-            } else if (c == '\n') {
-                out += "\\n";
-            } else if (c == '\t') {
-                out += "\\t";
-            } else if (u < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-                out += escaped;
-            } else {
-                out += c;
-            }
-        }
-        return out + "\"";
-    }
+    static std::string quote(std::string_view text) { return tolva::platform::quotedScriptString(text); }
     void separate(std::string_view key) {
         if (!m_first)
             m_out += ",";

@@ -1,6 +1,7 @@
 #include "frames/AddressBar.h"
 
 #include "frames/UrlUtils.h"
+#include "platform/ScriptString.h"
 
 namespace tolva {
 namespace {
@@ -9,18 +10,6 @@ namespace {
 constexpr unsigned kBackSpace = 0xff08;
 constexpr unsigned kDelete = 0xffff;
 constexpr unsigned kKeypadDelete = 0xff9f;
-
-// The text as the inside of a double-quoted script string: typed quotes and
-// backslashes stay text and never end the string early.
-std::string scriptString(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out;
-}
 
 // What the engine is asked to open for a typed text: typed addresses often
 // leave out the scheme ("example.com"), and a path names a local file.
@@ -147,7 +136,7 @@ AddressNavigation navigationFor(const std::string& text, const AddressNavigation
     AddressNavigation navigation;
     if (isStorableAddress(text)) {
         if (context.primaryWindow && context.billboardAnnounces)
-            navigation.billboard = "javascript:doURL(\"" + scriptString(text) + "\")";
+            navigation.billboard = "javascript:doURL(" + platform::quotedScriptString(text) + ")";
         navigation.address = addressToOpen(text);
         return navigation;
     }

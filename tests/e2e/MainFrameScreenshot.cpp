@@ -11,6 +11,7 @@
 // --keep leaves the frame open until it is closed. Run it under xvfb-run with
 // a black root window (-br).
 
+#include "Screenshot.h"
 #include "frames/MainFrame.h"
 #include "platform/linux/CairoCanvas.h"
 #include "platform/linux/GlibUiLoop.h"
@@ -47,31 +48,6 @@ class NoStrings : public platform::LanguageStrings {
 public:
     std::string string(int) const override { return {}; }
 };
-
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t at(int x, int y) const {
-        size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        return uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2];
-    }
-};
-
-// A binary PPM (P6, maxval 255) as ImageMagick writes it.
-bool readPpm(const std::filesystem::path& path, Image& image) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxval = 0;
-    in >> magic >> image.width >> image.height >> maxval;
-    in.get();
-    if (magic != "P6" || maxval != 255 || image.width <= 0 || image.height <= 0 || image.width > 8192 ||
-        image.height > 8192)
-        return false;
-    image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
-    in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
-    return static_cast<bool>(in);
-}
 
 uint32_t hex(SkinColour c) {
     return static_cast<uint32_t>(platform::redOf(c)) << 16 |

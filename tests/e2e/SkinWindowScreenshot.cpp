@@ -5,6 +5,7 @@
 // xdotool. Usage: e2e_skinwindow SKIN.dll OUTPUT_FOLDER
 // Run it under xvfb-run with a black root window (-br).
 
+#include "Screenshot.h"
 #include "platform/MessageBox.h"
 #include "platform/linux/CairoCanvas.h"
 #include "platform/linux/GlibUiLoop.h"
@@ -45,31 +46,6 @@ public:
     platform::Colour titleColour() const override { return kTitleColour; }
     void onTimer(unsigned) override { loop().quit(); }
 };
-
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t at(int x, int y) const {
-        size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        return uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2];
-    }
-};
-
-// A binary PPM (P6, maxval 255) as ImageMagick writes it.
-bool readPpm(const std::filesystem::path& path, Image& image) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxval = 0;
-    in >> magic >> image.width >> image.height >> maxval;
-    in.get();
-    if (magic != "P6" || maxval != 255 || image.width <= 0 || image.height <= 0 || image.width > 8192 ||
-        image.height > 8192)
-        return false;
-    image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
-    in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
-    return static_cast<bool>(in);
-}
 
 struct Checker {
     const Image& shot;

@@ -1,5 +1,7 @@
 #include "platform/linux/WebKitBrowserControl.h"
 
+#include "platform/ScriptString.h"
+
 #include "platform/linux/WebKitBrowserFactory.h"
 
 #include <webkit2/webkit2.h>
@@ -56,24 +58,6 @@ constexpr const char* kExternalHandler = "external";
 
 // Text zoom steps, smallest to largest; step 2 is the normal size.
 constexpr std::array<double, 5> kTextZoom = {0.7, 0.85, 1.0, 1.2, 1.5};
-
-std::string jsString(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20 || c == '<') {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", u);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
 
 std::string messageText(WebKitJavascriptResult* result) {
     JSCValue* value = webkit_javascript_result_get_js_value(result);
@@ -355,7 +339,7 @@ void WebKitBrowserControl::navigate(const std::string& url, const std::string& t
         // opening a window of that name when no frame has it.
         runScript("(function (n, u) { var f = window.frames[n]; if (f) f.location.href = u; else "
                   "window.open(u, n); })(" +
-                  jsString(targetFrame) + ", " + jsString(url) + ");");
+                  quotedScriptString(targetFrame) + ", " + quotedScriptString(url) + ");");
         return;
     }
     if (startsWith(url, "about:") && url != "about:blank") {
