@@ -2,7 +2,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Geometry.h"
-#include "skin/Dib.h"
+#include "platform/Dib.h"
 
 #include <cstdint>
 #include <memory>

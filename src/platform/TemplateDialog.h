@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/UiLoop.h"
-#include "skin/DialogTemplate.h"
+#include "platform/DialogTemplate.h"
 
 #include <functional>
 #include <memory>
