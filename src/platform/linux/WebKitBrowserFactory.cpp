@@ -28,6 +28,20 @@ public:
     WebKitHostWindow() : GtkWidgetChild(gtk_layout_new(nullptr, nullptr)) { gtk_widget_show(widget()); }
 };
 
+// Tries the kind of sandbox WebKit builds for its web processes.
+bool sandboxAvailable() {
+    const gchar* argv[] = {
+        "bwrap",         "--ro-bind",         "/",    "/",    "--dev", "/dev", "--proc", "/proc",
+        "--unshare-all", "--die-with-parent", "true", nullptr};
+    gint status = 0;
+    if (!g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr,
+                      static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
+                                               G_SPAWN_STDERR_TO_DEV_NULL),
+                      nullptr, nullptr, nullptr, nullptr, &status, nullptr))
+        return false;
+    return g_spawn_check_wait_status(status, nullptr);
+}
+
 } // namespace
 
 WebKitBrowserFactory::WebKitBrowserFactory(WebKitBrowserOptions options) {
@@ -38,7 +52,12 @@ WebKitBrowserFactory::WebKitBrowserFactory(WebKitBrowserOptions options) {
     m_context.reset(webkit_web_context_new_with_website_data_manager(m_dataManager.get()));
     // Must happen before the first web process starts. The process then sees
     // none of the user's files and reaches the session bus only through a filter.
-    webkit_web_context_set_sandbox_enabled(m_context.get(), options.sandbox);
+    // Where bubblewrap cannot build a sandbox (in a chroot or some containers),
+    // the web process would die at once and take the program with it.
+    bool sandbox = options.sandbox && sandboxAvailable();
+    if (options.sandbox && !sandbox)
+        g_warning("bubblewrap cannot make a sandbox here: web pages run without one");
+    webkit_web_context_set_sandbox_enabled(m_context.get(), sandbox);
 
     g_mkdir_with_parents(data.c_str(), 0700);
     gchar* cookies = g_build_filename(data.c_str(), "cookies.sqlite", nullptr);
