@@ -820,8 +820,11 @@ void MainFrame::storeProfile() {
     Settings& settings = m_setup.settings;
     // The frame closes whatever the store answers: a value that cannot be
     // written is lost, and the window must not stay open over it.
-    std::string placement =
-        layout().isMaximized() ? "0" : formatStoredPlacement(m_services.window.frameRect());
+    // "1" for a minimised window, "0" for its other non-normal state: only a
+    // rectangle ("9...") is restored at the next start.
+    std::string placement = m_services.window.isMinimised() ? "1"
+                            : layout().isMaximized()        ? "0"
+                                                     : formatStoredPlacement(m_services.window.frameRect());
     (void)settings.writeField(43, placement);
     int index = m_treeVisible ? 0 : m_sidePanelIndex;
     // Two digits hold the index; anything else would be cut into another number.

@@ -84,6 +84,8 @@ public:
     virtual void hide() = 0;
     virtual bool isVisible() const = 0;
     virtual void minimise() = 0;
+    // Minimised by the user or the program (iconified).
+    virtual bool isMinimised() const = 0;
 
     // Asks for a paint of rect (client coordinates) soon.
     virtual void invalidate(const Rect& rect) = 0;

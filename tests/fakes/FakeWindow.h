@@ -27,6 +27,7 @@ public:
     void hide() override { visible = false; }
     bool isVisible() const override { return visible; }
     void minimise() override { ++minimiseCount; }
+    bool isMinimised() const override { return minimised; }
     void invalidate(const Rect& rect) override { invalidated.push_back(rect); }
     void setShape(const std::optional<Region>& s) override {
         shape = s;
@@ -49,6 +50,7 @@ public:
     std::string title;
     bool visible = false;
     int minimiseCount = 0;
+    bool minimised = false;
     std::vector<Rect> invalidated;
     std::optional<Region> shape;
     int shapeChanges = 0;

@@ -396,6 +396,16 @@ TEST_F(MainFrameTest, ClosingStoresEveryProfileValueInTheCurrentProfile) {
     EXPECT_EQ(closedCount, 1);
 }
 
+TEST_F(MainFrameTest, MinimisedFrameStoresOne) {
+    auto frame = makeFrame();
+    ASSERT_TRUE(frame->create());
+    window.minimised = true;
+    frame->close();
+    Settings reread(folder / "tqc.pos");
+    ASSERT_TRUE(reread.loadAll());
+    EXPECT_EQ(reread.text(43), "1");
+}
+
 TEST_F(MainFrameTest, MaximizedFrameStoresZeroAndNoToolbarStoresEmpty) {
     store(46, "h");
     auto frame = makeFrame();

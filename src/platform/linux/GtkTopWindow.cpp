@@ -245,6 +245,11 @@ void GtkTopWindow::minimise() {
     gtk_window_iconify(GTK_WINDOW(m_window));
 }
 
+bool GtkTopWindow::isMinimised() const {
+    GdkWindow* window = gtk_widget_get_window(m_window);
+    return window && (gdk_window_get_state(window) & GDK_WINDOW_STATE_ICONIFIED);
+}
+
 void GtkTopWindow::invalidate(const Rect& rect) {
     if (!isEmpty(rect))
         gtk_widget_queue_draw_area(m_window, rect.left, rect.top, rect.width(), rect.height());

@@ -53,6 +53,7 @@ public:
     void hide() override;
     bool isVisible() const override;
     void minimise() override;
+    bool isMinimised() const override;
     void invalidate(const Rect& rect) override;
     void setShape(const std::optional<Region>& shape) override;
     void capturePointer() override;
