@@ -12,6 +12,8 @@
 # Needs a display; without one a private Xvfb is started.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/xvfb.sh
+source "$top/scripts/xvfb.sh"
 build=${1:-${TOLVA_BUILD_DIR:-$top/build}}
 runs=${BENCH_RUNS:-5}
 settle_ms=${BENCH_SETTLE_MS:-2000}
@@ -34,14 +36,7 @@ g++ -std=c++20 -O2 -o "$work/bare-webview" "$top/bench/bare-webview.cpp" $flags
 g++ -std=c++20 -O2 -o "$work/panels-stopwatch" "$top/bench/panels-stopwatch.cpp"
 
 if [[ -z "${DISPLAY:-}" ]]; then
-    for n in $(seq 91 140); do
-        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.1; done
-        break
-    done
+    start_private_xvfb 1280x1024x24
 fi
 export WEBKIT_DISABLE_COMPOSITING_MODE=1
 export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CACHE_HOME="$work/home/cache"

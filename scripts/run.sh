@@ -4,6 +4,8 @@
 # runs the program. Ending the program stops the portal.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=scripts/xvfb.sh
+source "$top/scripts/xvfb.sh"
 build=${TOLVA_BUILD_DIR:-$top/build}
 "$top/scripts/build.sh" "$build"
 install="$build/install"
@@ -47,14 +49,8 @@ fi
 
 # No display: run the browser on a private one, wait for its home page and
 # keep a picture of the window.
-for n in $(seq 91 140); do
-    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-    Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.1; done
-    break
-done
+start_private_xvfb 1280x900x24 || { echo "Cannot start Xvfb." >&2; exit 1; }
+xvfb=$xvfb_pid
 "$install/riredizuvoro" "$@" &
 browser=$!
 shown=""

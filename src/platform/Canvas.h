@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Bitmap.h"
-#include "platform/Geometry.h"
 #include "platform/Dib.h"
+#include "platform/Geometry.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/UiLoop.h"
 #include "platform/DialogTemplate.h"
+#include "platform/UiLoop.h"
 
 #include <functional>
 #include <memory>

@@ -1,0 +1,15 @@
+# Sourced by the scripts that need a display. start_private_xvfb [SCREEN]
+# starts an Xvfb on the first free display number from :91, exports DISPLAY
+# and leaves its process id in xvfb_pid (the caller stops it).
+start_private_xvfb() {
+    local screen=${1:-1280x1024x24}
+    for n in $(seq 91 140); do
+        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+        Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
+        xvfb_pid=$!
+        export DISPLAY=":$n"
+        for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$n ]] && return 0; sleep 0.1; done
+        return 1
+    done
+    return 1
+}
