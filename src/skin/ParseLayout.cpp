@@ -65,25 +65,30 @@ public:
     }
 
     void parseElements(int n) {
-        int jumps = 0;
-        while (static_cast<int>(m_model.elements.size()) < m_maxElements) {
-            Record record = readRecord(m_package, n);
-            if (record.text.empty())
-                return;
-            if (record.isNext) {
-                if (++jumps > kMaxNextJumps)
-                    return;
-                n = record.next;
-                continue;
-            }
-            m_model.elements.push_back(parseElement(record.text, n));
-            n += kRecordStride;
-        }
+        walkRecords(n, [this](const std::string& text, int at) {
+            if (static_cast<int>(m_model.elements.size()) >= m_maxElements)
+                return false;
+            m_model.elements.push_back(parseElement(text, at));
+            return true;
+        });
     }
 
     void parseBars(int n) {
+        size_t k = 1;
+        walkRecords(n, [this, &k](const std::string& text, int at) {
+            if (k >= m_model.bars.size())
+                return false;
+            parseBar(text, static_cast<int>(k++), at);
+            return true;
+        });
+    }
+
+    // Hands each record from n on to visit, following "next" records (a bounded
+    // number of times, so a chain that loops ends), until the records end or
+    // visit declines one.
+    template <typename Visit> void walkRecords(int n, Visit visit) {
         int jumps = 0;
-        for (size_t k = 1; k < m_model.bars.size();) {
+        for (;;) {
             Record record = readRecord(m_package, n);
             if (record.text.empty())
                 return;
@@ -93,8 +98,8 @@ public:
                 n = record.next;
                 continue;
             }
-            parseBar(record.text, static_cast<int>(k), n);
-            ++k;
+            if (!visit(record.text, n))
+                return;
             n += kRecordStride;
         }
     }
