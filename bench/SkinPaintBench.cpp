@@ -37,7 +37,7 @@ public:
 // A main frame on the default skin, drawn through the given graphics.
 struct Frame {
     explicit Frame(platform::Graphics& graphics) : window(kFrame) {
-        auto loaded = SkinPackage::load(g_skinPath, 0);
+        auto loaded = SkinPackage::load(g_skinPath, LaunchMode::Primary);
         if (!loaded) {
             std::fprintf(stderr, "cannot load %s: %s\n", g_skinPath.c_str(), loaded.error().c_str());
             std::exit(1);

@@ -3,6 +3,7 @@
 #include "app/ProfileFullDialog.h"
 #include "app/SplashWindow.h"
 #include "frames/MainFrame.h"
+#include "ids/LanguageResources.h"
 #include "platform/linux/GtkControls.h"
 #include "platform/linux/GtkPopupMenus.h"
 #include "platform/linux/GtkTopWindow.h"
@@ -62,7 +63,7 @@ std::unique_ptr<SplashScreen> GtkStartupUi::showSplash(const Dib& picture) {
 }
 
 bool GtkStartupUi::resolveFullProfiles(BrowserApp& app, const std::string& name, const std::string& token) {
-    auto layout = app.language()->dialog(ProfileFullDialog::kTemplate);
+    auto layout = app.language()->dialog(language_dialog::kProfileFull);
     if (!layout.ok())
         return false;
     auto dialog = m_platform.dialogs().create(*layout, platform::kNoWindow);
@@ -90,7 +91,7 @@ public:
                                      m_controls,
                                      m_menus};
         LanguagePackage* language = app.language();
-        MainFrame::Setup setup{static_cast<int>(state.commandLine.launchMode),
+        MainFrame::Setup setup{state.commandLine.launchMode,
                                state.commandLine.startArgument,
                                app.settings(),
                                app.endpoints(),

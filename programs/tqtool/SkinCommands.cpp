@@ -84,6 +84,7 @@ private:
     bool m_first = true;
 };
 
+// The keys keep their first names: scripts read them.
 void writeSettings(Json& json, const SkinPackage& package) {
     const SkinSettings& s = package.settings();
     json.beginObject("settings");
@@ -92,20 +93,20 @@ void writeSettings(Json& json, const SkinPackage& package) {
         json.value(std::to_string(number), s.colour(number));
     json.endObject();
     json.value("maxElements", s.maxElements);
-    json.value("secondLimit", s.secondLimit);
+    json.value("secondLimit", s.bareElementLimit);
     json.value("hasSmallLayout", s.hasSmallLayout);
     json.value("smallLayoutPreference", std::string(1, package.smallLayoutPreference()));
     json.beginArray("minimumSizes");
     for (int value : s.minimumSizes)
         json.element(value);
     json.endArray();
-    json.value("flag8001", s.flag8001);
+    json.value("flag8001", s.reservedFlag);
     json.value("showBillboard", s.showBillboard);
     json.value("addressTellsBillboard", s.addressTellsBillboard);
     json.value("showTicker", s.showTicker);
-    json.value("integer8003", s.integer8003);
+    json.value("integer8003", s.defaultLink);
     json.value("barCount", s.barCount);
-    json.value("secondCount", s.secondCount);
+    json.value("secondCount", s.bareBarCount);
     json.value("sidePanelMinimum", s.sidePanelMinimum);
     json.value("sidePanelMaximum", s.sidePanelMaximum);
     json.endObject();
@@ -236,9 +237,9 @@ void writeFrameStrings(Json& json, const SkinPackage& package, const LayoutSet& 
         json.endArray();
     }
     json.endObject();
-    if (set.fourIntegersString != 0) {
+    if (set.reservedIntegersString != 0) {
         json.beginArray("fourIntegers");
-        for (int v : package.readFour(set.fourIntegersString))
+        for (int v : package.readFour(set.reservedIntegersString))
             json.element(v);
         json.endArray();
     }
@@ -256,7 +257,9 @@ int dump(std::span<const std::string> args) {
         return usage();
     }
     // The secondary and maintenance windows read their own bar count; every other set the primary one.
-    int launchMode = *setId == LayoutSetId::Mode1 ? 1 : *setId == LayoutSetId::Mode2 ? 2 : 0;
+    LaunchMode launchMode = *setId == LayoutSetId::Mode1   ? LaunchMode::Secondary
+                            : *setId == LayoutSetId::Mode2 ? LaunchMode::Maintenance
+                                                           : LaunchMode::Primary;
     auto package = SkinPackage::load(args[0], launchMode);
     if (!package) {
         std::fprintf(stderr, "tqtool skin dump: %s\n", package.error().c_str());

@@ -1,6 +1,9 @@
 #include "app/BrowserApp.h"
 
 #include "app/PortalIdentity.h"
+#include "ids/LanguageResources.h"
+#include "ids/Messages.h"
+#include "ids/SkinResources.h"
 #include "platform/CookieQuery.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBox.h"
@@ -38,14 +41,6 @@ constexpr const char* kNoMainWindow = "The main window could not be created.";
 constexpr const char* kCaptionNote = "Note";
 constexpr const char* kCaptionError = "Error";
 
-// Language strings start-up uses.
-constexpr int kSkinMissingString = 4031;
-constexpr int kProductNameString = 4035;
-constexpr int kMainTitleString = 6003;
-constexpr int kIdentityHostString = 6005;
-constexpr int kIdentityCookieString = 6006;
-
-constexpr uint32_t kDialerWakeMessage = 2024;
 constexpr const char* kPrimaryWindowClass = "tqc_00001";
 constexpr const char* kSecondaryWindowClass = "tqcpopup_00001";
 constexpr const char* kDownloadedFile = "dn_9.tmp";
@@ -119,7 +114,7 @@ bool BrowserApp::initialise(std::string_view commandLine) {
     removeMenuExtensions();
     deleteOldFiles();
     m_state.panelPages = PanelPages::build(m_state.resourceFolder);
-    m_state.pageFileTypeName = pageFileTypeName(m_language->string(kProductNameString));
+    m_state.pageFileTypeName = pageFileTypeName(m_language->string(language_string::kProductName));
 
     (void)m_settings->writeField(field::kProgramVersion, builtinString(builtin::kProgramVersion));
     if (!m_settings->isSet(field::kUpdaterVersion))
@@ -192,7 +187,7 @@ bool BrowserApp::handOverToDialer() {
         if (desktop.isMinimised(window))
             desktop.restore(window);
         else
-            desktop.postMessage(window, kDialerWakeMessage);
+            desktop.postMessage(window, kDialerWake);
     } else if ((window = desktop.findWindowByClass("TfmLogon"))) {
         desktop.restore(window);
     }
@@ -246,10 +241,10 @@ bool BrowserApp::loadLanguagePackage() {
 }
 
 void BrowserApp::adoptPortalIdentity() {
-    std::string host = m_language->string(kIdentityHostString);
+    std::string host = m_language->string(language_string::kIdentityCookieHost);
     if (host.empty())
         host = m_endpoints.hostName;
-    std::string name = m_language->string(kIdentityCookieString);
+    std::string name = m_language->string(language_string::kIdentityCookieName);
     if (name.empty())
         name = kDefaultIdentityCookieName;
     std::optional<PortalIdentity> identity;
@@ -290,7 +285,7 @@ bool BrowserApp::loadSkinPackage() {
     const std::filesystem::path fallback = skinFolder / plainName(defaultSkin);
     if (!fileExists(chosen) && fileExists(fallback))
         chosen = fallback;
-    const std::string missing = m_language->string(kSkinMissingString);
+    const std::string missing = m_language->string(language_string::kSkinMissing);
     if (!fileExists(chosen)) {
         if (!m_state.onlineAtStart)
             return fail(missing, kCaptionNote, Exit::Skip);
@@ -301,7 +296,7 @@ bool BrowserApp::loadSkinPackage() {
         if (!fileExists(chosen))
             return fail(missing, kCaptionNote, Exit::Skip);
     }
-    auto skin = SkinPackage::open(chosen, static_cast<int>(m_state.commandLine.launchMode));
+    auto skin = SkinPackage::open(chosen, m_state.commandLine.launchMode);
     if (!skin.ok())
         return fail(skin.error() + "\n\n" + missing, kCaptionNote, Exit::Skip);
     m_skin = *skin;
@@ -314,7 +309,7 @@ bool BrowserApp::handOverToRunningCopy() {
     // The main window's title follows its page, so a running copy is also
     // recognised by the window class its main window is registered under.
     platform::ForeignWindow running =
-        m_services.desktop.findWindowByTitle(m_language->string(kMainTitleString));
+        m_services.desktop.findWindowByTitle(m_language->string(language_string::kMainWindowTitle));
     if (!running)
         running = m_services.desktop.findWindowByClass(kPrimaryWindowClass);
     if (!running)
@@ -328,7 +323,7 @@ bool BrowserApp::handOverToRunningCopy() {
 void BrowserApp::showSplash() {
     if (m_state.commandLine.launchMode != LaunchMode::Primary || !m_state.commandLine.services)
         return;
-    if (auto picture = m_skin->loadBitmap(872); picture.ok())
+    if (auto picture = m_skin->loadBitmap(skin_bitmap::kSplashPicture); picture.ok())
         m_splash = m_services.ui.showSplash(*picture);
 }
 
@@ -379,7 +374,7 @@ bool BrowserApp::createMainFrame() {
     m_mainWindow->show();
     // The splash stays only until the main window is on the screen.
     m_splash.reset();
-    m_services.uiLoop.post(m_mainWindow->windowId(), platform::Message{kFrameStartupMessage, 0, 0, nullptr});
+    m_services.uiLoop.post(m_mainWindow->windowId(), platform::Message{kStartUp, 0, 0, nullptr});
     return true;
 }
 

@@ -19,9 +19,6 @@ namespace tolva {
 
 class SkinPackage;
 
-// The main frame runs the rest of its start-up when this arrives.
-constexpr platform::MessageId kFrameStartupMessage = 0x463;
-
 // A font as start-up chooses it; the drawing layer finds the nearest face.
 struct FontSpec {
     std::string face;

@@ -1,16 +1,11 @@
 #pragma once
 
+#include "ids/LaunchMode.h"
+
 #include <string>
 #include <string_view>
 
 namespace tolva {
-
-// How this process was started.
-enum class LaunchMode : int {
-    Primary = 0,     // the user's main browser window
-    Secondary = 1,   // started with an address ("-u ") or a document ("-d ")
-    Maintenance = 2, // one of the distribution's maintenance pages ("-r", "-h", "-a")
-};
 
 struct CommandLine {
     LaunchMode launchMode = LaunchMode::Primary;

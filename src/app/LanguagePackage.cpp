@@ -1,13 +1,14 @@
 #include "app/LanguagePackage.h"
 
+#include "ids/LanguageResources.h"
 #include "skin/TokenScanner.h"
 
 namespace tolva {
 
 LanguagePackage::LanguagePackage(ResourceLibrary library) : m_library(std::move(library)) {
     for (size_t i = 0; i < kColourCount; ++i)
-        m_colours[i] = parseColour(string(kFirstColourString + static_cast<int>(i)));
-    m_version = parseInteger(string(kVersionString));
+        m_colours[i] = parseColour(string(language_string::kFirstColour + static_cast<int>(i)));
+    m_version = parseInteger(string(language_string::kVersion));
 }
 
 Result<std::unique_ptr<LanguagePackage>> LanguagePackage::load(const std::filesystem::path& path) {

@@ -15,17 +15,15 @@ namespace tolva {
 // dialog template and menu the program shows, by number.
 class LanguagePackage : public platform::LanguageStrings {
 public:
-    static constexpr int kFirstColourString = 1300;
     static constexpr size_t kColourCount = 8;
-    static constexpr int kVersionString = 1000;
 
     static Result<std::unique_ptr<LanguagePackage>> load(const std::filesystem::path& path);
     static std::unique_ptr<LanguagePackage> fromLibrary(ResourceLibrary library);
 
     std::string string(int id) const override;
-    // The colours of strings 1300..1307 ("r,g,b"), taken when the package loads; black when absent.
+    // The colours of its eight colour strings ("r,g,b"), taken when the package loads; black when absent.
     const std::array<SkinColour, kColourCount>& colours() const { return m_colours; }
-    // String 1000, the package's version number; 0 when absent.
+    // The package's version number; 0 when absent.
     int version() const { return m_version; }
     Result<MenuTemplate> menu(int id) const;
     Result<DialogTemplate> dialog(int id) const;

@@ -1,18 +1,11 @@
 #include "app/ProfileFullDialog.h"
 
+#include "ids/LanguageResources.h"
 #include "platform/LanguageStrings.h"
 #include "platform/MessageBox.h"
 #include "settings/Settings.h"
 
 namespace tolva {
-namespace {
-
-constexpr int kConfirmDelete = 5203;
-constexpr int kConfirmReplace = 5207;
-constexpr int kConfirmCaption = 4011;
-constexpr int kDeletedLabel = 4508;
-
-} // namespace
 
 ProfileFullDialog::ProfileFullDialog(platform::TemplateDialog& dialog, Settings& settings,
                                      platform::MessageBox& messageBox,
@@ -40,7 +33,8 @@ void ProfileFullDialog::onCommand(int command) {
 
 bool ProfileFullDialog::confirm(int question) {
     return m_messageBox.show(platform::kNoWindow, m_strings.string(question),
-                             m_strings.string(kConfirmCaption), platform::MessageBoxButtons::YesNo,
+                             m_strings.string(language_string::kNoticeCaption),
+                             platform::MessageBoxButtons::YesNo,
                              platform::MessageBoxIcon::Question) == platform::MessageBoxResult::Yes;
 }
 
@@ -48,7 +42,7 @@ void ProfileFullDialog::deleteTicked() {
     bool any = false;
     for (int slot = 0; slot < kProfileSlotCount; ++slot)
         any = any || m_dialog.checked(kFirstCheck + slot);
-    if (!any || !confirm(kConfirmDelete))
+    if (!any || !confirm(language_string::kConfirmDeleteProfiles))
         return;
     for (int slot = 0; slot < kProfileSlotCount; ++slot) {
         if (!m_dialog.checked(kFirstCheck + slot) || !m_settings.clearProfileSlot(slot).ok())
@@ -57,7 +51,7 @@ void ProfileFullDialog::deleteTicked() {
             (void)m_settings.writeField(field::kCurrentProfile, "-1");
         m_dialog.setChecked(kFirstCheck + slot, false);
         m_dialog.setEnabled(kFirstCheck + slot, false);
-        m_dialog.setText(kFirstName + slot, m_strings.string(kDeletedLabel));
+        m_dialog.setText(kFirstName + slot, m_strings.string(language_string::kDeletedProfile));
     }
 }
 
@@ -68,7 +62,7 @@ void ProfileFullDialog::replaceTicked() {
     for (int slot = 0; slot < kProfileSlotCount; ++slot) {
         if (!m_dialog.checked(kFirstCheck + slot))
             continue;
-        if (!confirm(kConfirmReplace))
+        if (!confirm(language_string::kConfirmReplaceProfile))
             return;
         if (!m_settings.clearProfileSlot(slot).ok() || !m_settings.writeProfileRecord(m_identity, slot).ok())
             return;

@@ -14,11 +14,11 @@ class MessageBox;
 } // namespace platform
 
 // Shown when a new portal identity arrives and all sixteen profiles are in
-// use (dialog template 700): the user deletes profiles, or replaces one with
-// the new identity.
+// use (the language package's dialog language_dialog::kProfileFull): the user
+// deletes profiles, or replaces one with the new identity.
 class ProfileFullDialog {
 public:
-    static constexpr int kTemplate = 700;
+    // The controls of the dialog's template.
     static constexpr int kFirstCheck = 701;
     static constexpr int kFirstName = 721;
     static constexpr int kDeleteCommand = 741;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frames/Messages.h"
 #include "frames/TypedAddressList.h"
+#include "ids/Messages.h"
 #include "platform/AddressCombo.h"
 #include "platform/UiLoop.h"
 

@@ -1,6 +1,6 @@
 #include "frames/ElementMenu.h"
 
-#include "frames/Messages.h"
+#include "ids/MenuCommands.h"
 
 #include <algorithm>
 #include <array>
@@ -29,14 +29,9 @@ template <typename Visit> void forEachEntry(std::vector<platform::MenuEntry>& en
     }
 }
 
-// Text-size entries.
-constexpr uint32_t kSmallLayoutItem = 427;
-constexpr uint32_t kLargeLayoutItem = 428;
-constexpr std::array<uint32_t, 7> kPageItems = {164, 165, 166, 235, 167, 168, 191};
-constexpr uint32_t kFirstZoomItem = 580;
-constexpr uint32_t kLastZoomItem = 584;
-constexpr uint32_t kPasteItem = 166;
-constexpr uint32_t kPageOptionItem = 602;
+// The entries that act on the page, greyed while another program shows it.
+constexpr std::array<uint32_t, 7> kPageItems = {kCutItem,       kCopyItem, kPasteItem,         kSendPageItem,
+                                                kSelectAllItem, kFindItem, kDefaultBrowserItem};
 
 } // namespace
 

@@ -12,10 +12,6 @@
 
 namespace tolva {
 
-// Menus at or above this number come from the skin package, the others from
-// the language package.
-constexpr int kFirstSkinMenu = 7000;
-
 // The entries a menu resource shows: a menu whose first item is a pop-up shows
 // that pop-up's entries (the packages keep each menu as one pop-up).
 std::vector<platform::MenuEntry> menuEntries(const MenuTemplate& menu);

@@ -54,9 +54,9 @@ std::string formatStoredPlacement(const Rect& rect) {
     return text;
 }
 
-Placement choosePlacement(int launchMode, std::string_view startArgument,
+Placement choosePlacement(LaunchMode launchMode, std::string_view startArgument,
                           std::optional<std::string_view> stored) {
-    if (launchMode == 2) {
+    if (launchMode == LaunchMode::Maintenance) {
         if (startArgument == "-h")
             return {false, rectAt({10, 10}, {520, 600})};
         if (startArgument == "-a")
@@ -66,7 +66,7 @@ Placement choosePlacement(int launchMode, std::string_view startArgument,
     }
     if (stored) {
         if (std::optional<Rect> rect = parseStoredPlacement(*stored)) {
-            if (launchMode == 1) {
+            if (launchMode == LaunchMode::Secondary) {
                 // A second window opens down and to the left of the first, so both show.
                 int left = std::max(rect->left - 50, 0);
                 return {false, rectAt({left, rect->top + 50}, {rect->width(), rect->height()})};
@@ -74,7 +74,7 @@ Placement choosePlacement(int launchMode, std::string_view startArgument,
             return {false, *rect};
         }
     }
-    if (launchMode == 1)
+    if (launchMode == LaunchMode::Secondary)
         return {false, rectAt({-5, 93}, {798, 560})};
     return {true, {}};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ids/LaunchMode.h"
 #include "platform/Geometry.h"
 
 #include <optional>
@@ -31,9 +32,9 @@ struct Placement {
 };
 
 // The window's first placement. `startArgument` is the command line's
-// maintenance switch ("-h", "-a", "-r") in launch mode 2; `stored` is profile
+// maintenance switch ("-h", "-a", "-r") of a maintenance window; `stored` is profile
 // field 43 when it is set.
-Placement choosePlacement(int launchMode, std::string_view startArgument,
+Placement choosePlacement(LaunchMode launchMode, std::string_view startArgument,
                           std::optional<std::string_view> stored);
 
 } // namespace tolva

@@ -4,6 +4,9 @@
 #include "frames/FramePlacement.h"
 #include "frames/PanelQuery.h"
 #include "frames/UrlUtils.h"
+#include "ids/LanguageResources.h"
+#include "ids/MenuCommands.h"
+#include "ids/SkinResources.h"
 #include "settings/PortalEndpoints.h"
 #include "settings/Settings.h"
 #include "skin/ParseLayout.h"
@@ -103,11 +106,11 @@ MainFrame::MainFrame(Services services, Setup setup)
     for (size_t i = 0; i < kMainFramePanels.size(); ++i)
         m_sinks[i] = std::make_unique<PanelSink>(*this, kMainFramePanels[i].controlId);
     // The side-panel option is on unless the profile turned it off.
-    if (m_setup.settings.isSet(49))
-        m_sidePanelOption = readInt(m_setup.settings.text(49)).value_or(1) != 0;
+    if (m_setup.settings.isSet(field::kProfileSidePanelOption))
+        m_sidePanelOption = readInt(m_setup.settings.text(field::kProfileSidePanelOption)).value_or(1) != 0;
 
     for (int i = 0; i < FrameBitmap::Count; ++i)
-        layout().setFrameBitmap(i, kFrameBitmapNumbers[i]);
+        layout().setFrameBitmap(i, skin_bitmap::kMainFrameBorder[static_cast<size_t>(i)]);
     setPackage(m_skin);
     loadLayout();
     m_services.window.setFrameRect(kCreationRect);
@@ -125,8 +128,8 @@ void MainFrame::loadLayout() {
     layout().setOwner(this);
     if (!m_textSizeLock) {
         std::optional<std::string> stored;
-        if (m_setup.settings.isSet(48))
-            stored = m_setup.settings.text(48);
+        if (m_setup.settings.isSet(field::kProfileTextSize))
+            stored = m_setup.settings.text(field::kProfileTextSize);
         m_textSize = chooseTextSize(stored ? std::optional<std::string_view>(*stored) : std::nullopt,
                                     m_skin->settings());
     }
@@ -137,8 +140,8 @@ void MainFrame::loadLayout() {
     m_billboardSpec =
         m_layoutChoice.billboardRect ? m_skin->readFrameRect(m_layoutChoice.billboardRect) : FrameRect{};
     m_tickerSpec = m_layoutChoice.tickerRect ? m_skin->readFrameRect(m_layoutChoice.tickerRect) : FrameRect{};
-    m_fourIntegers =
-        m_layoutChoice.fourIntegers ? m_skin->readFour(m_layoutChoice.fourIntegers) : std::array<int, 4>{};
+    m_reservedIntegers = m_layoutChoice.reservedIntegers ? m_skin->readFour(m_layoutChoice.reservedIntegers)
+                                                         : std::array<int, 4>{};
     layout().setSizeGrip(layout().model().slot(WellKnownSlot::SizeGrip));
     m_toolbar = ToolbarChoice::None;
     m_toolbarState = ToolbarState::None;
@@ -168,7 +171,7 @@ void MainFrame::chooseToolbar() {
 
 void MainFrame::applyToolbarState() {
     m_toolbarState = ToolbarState::None;
-    if (m_setup.launchMode != 0)
+    if (m_setup.launchMode != LaunchMode::Primary)
         return;
     LayoutModel& model = layout().model();
     int bar = toolbarBar(layout(), m_toolbar);
@@ -208,26 +211,26 @@ void MainFrame::styleAddressField() {
                                skin.colour(SkinColourString::AddressText),
                                skin.colour(SkinColourString::AddressSelectedBackground),
                                skin.colour(SkinColourString::AddressSelectedText));
-    if (Result<Dib> images = m_skin->loadBitmap(kAddressImages))
+    if (Result<Dib> images = m_skin->loadBitmap(skin_bitmap::kAddressImages))
         m_addressCombo->setImages(*images, platform::rgb(255, 0, 255));
 }
 
 void MainFrame::applySkin() {
     // The arrangement the user has now survives the reload.
     std::string arrangement = formatToolbarArrangement(layout(), m_toolbar, m_toolbarCollapsed);
-    if (arrangement.empty() && m_setup.settings.isSet(46))
-        arrangement = m_setup.settings.text(46);
+    if (arrangement.empty() && m_setup.settings.isSet(field::kProfileToolbar))
+        arrangement = m_setup.settings.text(field::kProfileToolbar);
     m_skin->reloadSettings();
     loadLayout();
-    if (m_setup.launchMode == 0)
+    if (m_setup.launchMode == LaunchMode::Primary)
         applyStoredArrangement(arrangement);
     chooseToolbar();
     applyToolbarState();
 
-    if (Result<Dib> dib = m_skin->loadBitmap(700))
-        m_bitmap700 = graphics().createBitmap(*dib);
+    if (Result<Dib> dib = m_skin->loadBitmap(skin_bitmap::kIndicatorImages))
+        m_indicatorImages = graphics().createBitmap(*dib);
     else
-        m_bitmap700.reset();
+        m_indicatorImages.reset();
     invalidateAll();
 
     styleAddressField();
@@ -310,7 +313,7 @@ bool MainFrame::createPane(std::unique_ptr<platform::Pane>& pane, bool visible) 
 
 bool MainFrame::create() {
     const SkinSettings& skin = m_skin->settings();
-    const int mode = m_setup.launchMode;
+    const bool primary = m_setup.launchMode == LaunchMode::Primary;
     Settings& settings = m_setup.settings;
     setMinimumTrackSize({skin.minimumSizes[0], skin.minimumSizes[1]});
 
@@ -327,14 +330,14 @@ bool MainFrame::create() {
         fillAddressField();
     }
 
-    if (Result<Dib> dib = m_skin->loadBitmap(kSmallIconBitmap))
+    if (Result<Dib> dib = m_skin->loadBitmap(skin_bitmap::kSmallIcons))
         m_smallIcons = graphics().createBitmap(*dib);
 
     std::optional<std::string> storedPlacement;
-    if (settings.isSet(43))
-        storedPlacement = settings.text(43);
+    if (settings.isSet(field::kProfilePlacement))
+        storedPlacement = settings.text(field::kProfilePlacement);
     Placement placement =
-        choosePlacement(mode, m_setup.startArgument,
+        choosePlacement(m_setup.launchMode, m_setup.startArgument,
                         storedPlacement ? std::optional<std::string_view>(*storedPlacement) : std::nullopt);
     if (placement.maximize) {
         m_services.window.setFrameRect(kCreationRect);
@@ -343,13 +346,15 @@ bool MainFrame::create() {
         m_services.window.setFrameRect(placement.rect);
     }
 
-    if (mode == 0 && settings.isSet(46))
-        applyStoredArrangement(settings.text(46));
+    if (primary && settings.isSet(field::kProfileToolbar))
+        applyStoredArrangement(settings.text(field::kProfileToolbar));
     chooseToolbar();
 
-    if (mode == 0) {
+    if (primary) {
         int width = kDefaultSidePanelWidth;
-        std::optional<int> stored = settings.isSet(44) ? readInt(settings.text(44)) : std::nullopt;
+        std::optional<int> stored = settings.isSet(field::kProfileSidePanelWidth)
+                                        ? readInt(settings.text(field::kProfileSidePanelWidth))
+                                        : std::nullopt;
         if (stored)
             width = *stored;
         else if (const SkinBar* b = layout().bar(layout().model().specialBars.maxiy))
@@ -363,12 +368,12 @@ bool MainFrame::create() {
 
     if (!createPanel(m_side, kSidePanelId, false))
         return false;
-    if (mode == 0 && skin.showBillboard) {
+    if (primary && skin.showBillboard) {
         if (!createPanel(m_billboard, kBillboardPanelId, true))
             return false;
         m_billboard->browser().Navigate(m_setup.pages.billboard);
     }
-    if (mode == 0 && skin.showTicker) {
+    if (primary && skin.showTicker) {
         if (!createPanel(m_ticker, kTickerPanelId, true))
             return false;
         m_ticker->browser().Navigate(m_setup.pages.ticker);
@@ -456,19 +461,20 @@ void MainFrame::layoutChildren() {
     FrameSizingInput input;
     input.client = client;
     input.content = m_contentSpec;
-    input.sidePanelOpen = m_setup.launchMode == 0 && layout().bar(m_sidePanelBar) != nullptr;
+    input.sidePanelOpen =
+        m_setup.launchMode == LaunchMode::Primary && layout().bar(m_sidePanelBar) != nullptr;
     input.sidePanelWidth = m_sidePanelWidth;
     input.toolbar = m_toolbar;
     input.toolbarRect = visibleBarRect(toolbarBar(layout(), m_toolbar));
     input.vsepRect = visibleBarRect(layout().model().specialBars.vsep);
     m_sizing = computeFrameSizing(input);
 
-    if (m_setup.launchMode == 2) {
+    if (m_setup.launchMode == LaunchMode::Maintenance) {
         m_content->setBounds(m_sizing.content);
         invalidateAll();
         return;
     }
-    if (m_setup.launchMode == 0) {
+    if (m_setup.launchMode == LaunchMode::Primary) {
         const SkinSettings& skin = m_skin->settings();
         if (m_billboard && skin.showBillboard)
             m_billboard->setBounds(placeFrameRect(m_billboardSpec, client));
@@ -557,7 +563,7 @@ void MainFrame::popupElementMenu(int elementIndex, int menuNumber) {
     if (!element)
         return;
     Result<MenuTemplate> menu = Error{"no menu"};
-    if (menuNumber < kFirstSkinMenu) {
+    if (menuNumber < skin_menu::kFirstSkinMenu) {
         m_menuSource = MenuSource::Language;
         if (m_setup.languageMenu)
             menu = m_setup.languageMenu(menuNumber);
@@ -577,7 +583,7 @@ void MainFrame::popupElementMenu(int elementIndex, int menuNumber) {
             addOverflowEntries(entries, layout(), button->bar,
                                [this](int n) { return m_skin->loadString(n); });
     }
-    if (menuNumber == 7090)
+    if (menuNumber == skin_menu::kRefreshedMenu)
         refreshDynamicMenu(entries);
     prepareMenu(entries);
     applyDocumentRules(entries, m_pageAddress, m_textSize, m_pageOption);
@@ -623,7 +629,9 @@ void MainFrame::onMessage(platform::Message& message) {
 }
 
 void MainFrame::onNamedMenuButton(platform::Message& m) {
-    popupElementMenu(static_cast<int>(m.wparam), m_setup.launchMode == 1 ? 130 : 128);
+    popupElementMenu(static_cast<int>(m.wparam), m_setup.launchMode == LaunchMode::Secondary
+                                                     ? language_menu::kSecondaryMainMenu
+                                                     : language_menu::kMainMenu);
 }
 
 void MainFrame::onPlainMenuButton(platform::Message& m) {
@@ -736,9 +744,10 @@ void MainFrame::navigateTyped(const std::string& text) {
     const SkinSettings& skin = m_skin->settings();
     const std::string options = m_setup.settings.text(field::kProfileOptions);
     AddressNavigationContext context;
-    context.primaryWindow = m_setup.launchMode == 0;
+    context.primaryWindow = m_setup.launchMode == LaunchMode::Primary;
     context.billboardAnnounces = skin.addressTellsBillboard && skin.showBillboard;
-    context.searchEnabled = options.size() > kSearchOption && options[kSearchOption] == '1';
+    context.searchEnabled = options.size() > profile_option::kSearchTypedWords &&
+                            options[profile_option::kSearchTypedWords] == '1';
     context.searchPrefix = m_setup.settings.text(field::kSearchAddress);
     AddressNavigation navigation = navigationFor(text, context);
     if (navigation.billboard && m_billboard)
@@ -750,14 +759,16 @@ void MainFrame::navigateTyped(const std::string& text) {
 }
 
 // The first page: the address the program was started with, the
-// distribution's maintenance page in launch mode 2, else the profile's own
+// distribution's maintenance page in a maintenance window, else the profile's own
 // home page or the portal's. (The rest of the deferred start-up comes with the
 // frame's commands.)
 std::string MainFrame::startPage() const {
     const std::string& argument = m_setup.startArgument;
-    if (m_setup.launchMode == 2) {
-        const int field = argument == "-r" ? 15 : argument == "-h" ? 29 : 30;
-        return m_setup.settings.text(field);
+    if (m_setup.launchMode == LaunchMode::Maintenance) {
+        const int page = argument == "-r"   ? field::kMaintenancePageR
+                         : argument == "-h" ? field::kMaintenancePageH
+                                            : field::kMaintenancePageA;
+        return m_setup.settings.text(page);
     }
     if (!argument.empty())
         return argument;
@@ -825,32 +836,33 @@ void MainFrame::storeProfile() {
     std::string placement = m_services.window.isMinimised() ? "1"
                             : layout().isMaximized()        ? "0"
                                                      : formatStoredPlacement(m_services.window.frameRect());
-    (void)settings.writeField(43, placement);
+    (void)settings.writeField(field::kProfilePlacement, placement);
     int index = m_treeVisible ? 0 : m_sidePanelIndex;
     // Two digits hold the index; anything else would be cut into another number.
     if (index < 0 || index > 99)
         index = 0;
-    (void)settings.writeField(42, twoDigits(index));
-    (void)settings.writeField(49, twoDigits(m_sidePanelOption ? 1 : 0));
-    (void)settings.writeField(48, textSizeName(m_textSize));
-    (void)settings.writeField(46, formatToolbarArrangement(layout(), m_toolbar, m_toolbarCollapsed));
+    (void)settings.writeField(field::kProfileSidePanelLink, twoDigits(index));
+    (void)settings.writeField(field::kProfileSidePanelOption, twoDigits(m_sidePanelOption ? 1 : 0));
+    (void)settings.writeField(field::kProfileTextSize, textSizeName(m_textSize));
+    (void)settings.writeField(field::kProfileToolbar,
+                              formatToolbarArrangement(layout(), m_toolbar, m_toolbarCollapsed));
 }
 
 void MainFrame::close() {
     if (m_closed)
         return;
     m_closing = true;
-    if (m_setup.launchMode != 2) {
+    if (m_setup.launchMode != LaunchMode::Maintenance) {
         writeTypedAddresses();
-        if (m_setup.launchMode == 0)
+        if (m_setup.launchMode == LaunchMode::Primary)
             storeProfile();
     }
     // The window goes: its side-panel width is the last value the profile keeps.
-    if (m_setup.launchMode == 0) {
+    if (m_setup.launchMode == LaunchMode::Primary) {
         char width[16];
         std::snprintf(width, sizeof width, "%04d",
                       m_sidePanelWidth > 0 ? std::min(m_sidePanelWidth, 9999) : 0);
-        (void)m_setup.settings.writeField(44, width);
+        (void)m_setup.settings.writeField(field::kProfileSidePanelWidth, width);
     }
     destroyChildren();
     m_services.window.hide();

@@ -12,10 +12,10 @@
 //                         per process: the panels share its web process), the
 //                         plain controls (address and search fields, panes)
 //                         and the popup menus.
-//   MainFrame::Setup      the launch mode (0 primary, 1 secondary, 2
-//                         maintenance) and the start argument ("-h", "-a",
-//                         "-r" in mode 2); the settings store (the current
-//                         profile's fields 42-49 are read and written); the
+//   MainFrame::Setup      the launch mode and the start argument ("-h", "-a",
+//                         "-r" of a maintenance window); the settings store
+//                         (the current profile's fields are read and
+//                         written); the
 //                         portal endpoints (panel pages); the skin package
 //                         (the process-wide one; setSkin after a replace);
 //                         the language package's strings and menus; the
@@ -33,9 +33,10 @@
 
 #include "frames/AddressBar.h"
 #include "frames/FrameSizing.h"
-#include "frames/Messages.h"
 #include "frames/TextSize.h"
 #include "frames/ToolbarArrangement.h"
+#include "ids/LaunchMode.h"
+#include "ids/Messages.h"
 #include "platform/BrowserControl.h"
 #include "platform/EditField.h"
 #include "platform/LanguageStrings.h"
@@ -98,7 +99,7 @@ public:
         std::string ticker;
     };
     struct Setup {
-        int launchMode = 0;
+        LaunchMode launchMode = LaunchMode::Primary;
         std::string startArgument;
         Settings& settings;
         const PortalEndpoints& endpoints;
@@ -115,13 +116,6 @@ public:
     };
 
     static constexpr int kDefaultSidePanelWidth = 140;
-    static constexpr int kSmallIconBitmap = 874;
-    // The address field's pictures (16-pixel cells, magenta transparent).
-    static constexpr int kAddressImages = 873;
-    // Profile option (field 45) that turns typed words into searches.
-    static constexpr size_t kSearchOption = 14;
-    static constexpr int kFrameBitmapNumbers[FrameBitmap::Count] = {100, 102, 101, 122, 120, 121, 132, 130,
-                                                                    131, 110, 112, 111, 200, 201, 203, 202};
 
     MainFrame(Services services, Setup setup);
     ~MainFrame() override;
@@ -141,7 +135,7 @@ public:
     // While locked, a layout load keeps the text size it has.
     void setTextSizeLock(bool locked) { m_textSizeLock = locked; }
     const MainFrameLayout& layoutChoice() const { return m_layoutChoice; }
-    const std::array<int, 4>& fourIntegers() const { return m_fourIntegers; }
+    const std::array<int, 4>& reservedIntegers() const { return m_reservedIntegers; }
 
     // --- Toolbar and side panel --------------------------------------------------
     ToolbarChoice toolbar() const { return m_toolbar; }
@@ -274,11 +268,12 @@ private:
     FrameRect m_contentSpec;
     FrameRect m_billboardSpec;
     FrameRect m_tickerSpec;
-    std::array<int, 4> m_fourIntegers{};
+    std::array<int, 4> m_reservedIntegers{};
 
     platform::Font m_frameFont{"MS Sans Serif", 11, false};
     std::unique_ptr<platform::Bitmap> m_smallIcons;
-    std::unique_ptr<platform::Bitmap> m_bitmap700;
+    // The pictures the mail and messenger buttons show their counts with.
+    std::unique_ptr<platform::Bitmap> m_indicatorImages;
     // Kept for the commands: how long the frame waits before some of its work.
     std::array<int, 3> m_timings{1000, 1000, 300};
 

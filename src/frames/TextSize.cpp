@@ -25,18 +25,18 @@ TextSize chooseTextSize(std::optional<std::string_view> stored, const SkinSettin
     return skin.smallLayoutPreferred ? TextSize::Small : TextSize::Large;
 }
 
-MainFrameLayout chooseMainFrameLayout(int launchMode, TextSize size) {
-    LayoutSetId id = launchMode == 1           ? LayoutSetId::Mode1
-                     : launchMode == 2         ? LayoutSetId::Mode2
-                     : size == TextSize::Small ? LayoutSetId::Mode0Small
-                                               : LayoutSetId::Mode0Large;
+MainFrameLayout chooseMainFrameLayout(LaunchMode launchMode, TextSize size) {
+    LayoutSetId id = launchMode == LaunchMode::Secondary     ? LayoutSetId::Mode1
+                     : launchMode == LaunchMode::Maintenance ? LayoutSetId::Mode2
+                     : size == TextSize::Small               ? LayoutSetId::Mode0Small
+                                                             : LayoutSetId::Mode0Large;
     const LayoutSet& set = layoutSet(id);
     // Only the large primary layout has the billboard and ticker rectangles;
     // its content rectangle is its third frame rectangle string.
     if (id == LayoutSetId::Mode0Large)
         return {id, set.frameRectStrings[2], set.frameRectStrings[0], set.frameRectStrings[1],
-                set.fourIntegersString};
-    return {id, set.frameRectStrings[0], 0, 0, set.fourIntegersString};
+                set.reservedIntegersString};
+    return {id, set.frameRectStrings[0], 0, 0, set.reservedIntegersString};
 }
 
 } // namespace tolva

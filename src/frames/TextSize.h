@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ids/LaunchMode.h"
 #include "skin/LayoutSet.h"
 #include "skin/SkinSettings.h"
 
@@ -21,15 +22,16 @@ std::optional<TextSize> parseTextSize(std::string_view text);
 TextSize chooseTextSize(std::optional<std::string_view> stored, const SkinSettings& skin);
 
 // What the main frame parses: the layout set for its launch mode and text
-// size, and the numbers of its rectangle strings (0 where the set has none).
+// size, and the numbers of its rectangle strings and its four reserved
+// integers (0 where the set has none).
 struct MainFrameLayout {
     LayoutSetId set;
     int contentRect;
     int billboardRect;
     int tickerRect;
-    int fourIntegers;
+    int reservedIntegers;
 };
 
-MainFrameLayout chooseMainFrameLayout(int launchMode, TextSize size);
+MainFrameLayout chooseMainFrameLayout(LaunchMode launchMode, TextSize size);
 
 } // namespace tolva

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 
 namespace tolva {
@@ -19,16 +20,8 @@ struct FieldSpec {
     int capacity; // characters of text
 };
 
-constexpr int kSettingsFileSize = 38000;
-constexpr int kProfileSlotBase = 4000;
-constexpr int kProfileSlotSize = 2000;
-constexpr int kProfileSlotCount = 16;
-constexpr int kInstallationFieldCount = 32;
-constexpr int kFirstProfileField = 40;
-constexpr int kLastProfileField = 49;
-constexpr int kLanguageField = 50;
-constexpr int kMemoryFieldCount = 60;
-
+// Every field by what it holds. Installation fields (0..31) are one per
+// installation; profile fields (40..49) belong to the current profile.
 namespace field {
 constexpr int kDistributionCode = 0;
 constexpr int kProgramVersion = 1;
@@ -45,13 +38,47 @@ constexpr int kSecondHostOverride = 11;
 constexpr int kHomePageOverride = 12;
 constexpr int kDownloadServerOverride = 13;
 constexpr int kSearchAddress = 14;
+constexpr int kMaintenancePageR = 15; // the page "-r" opens
 constexpr int kReportingBase = 17;
+constexpr int kAccountInfoPath = 18;
+constexpr int kWebMailPath = 19;
+constexpr int kMailServer = 22;
+constexpr int kNotificationPoll = 23;
+constexpr int kMessengerDownloadPage = 24;
+constexpr int kLanguagePage = 25;
+constexpr int kWebMailTitle = 26;
+constexpr int kComposeWindowTitle = 27;
+constexpr int kShellIntegration = 28;
+constexpr int kMaintenancePageH = 29; // the page "-h" opens
+constexpr int kMaintenancePageA = 30; // the page "-a" opens
+constexpr int kRequestPrefix = 31;
 constexpr int kProfileRecord = 40;
 constexpr int kProfileSkin = 41;
-constexpr int kProfileOptions = 45;
+constexpr int kProfileSidePanelLink = 42;  // "%02d": the link of the side panel open at close
+constexpr int kProfilePlacement = 43;      // the main window's placement at close
+constexpr int kProfileSidePanelWidth = 44; // "%04d"
+constexpr int kProfileOptions = 45;        // 25 characters "0"/"1", one per option
+constexpr int kProfileToolbar = 46;        // the toolbar arrangement at close
 constexpr int kProfileHomePage = 47;
+constexpr int kProfileTextSize = 48;        // "large" or "small"
+constexpr int kProfileSidePanelOption = 49; // "%02d": 1 while the side-panel option is on
 constexpr int kLanguageFile = 50;
 } // namespace field
+
+// Positions in the profile's option string (field 45).
+namespace profile_option {
+constexpr size_t kSearchTypedWords = 14; // a typed text that is no address is searched
+} // namespace profile_option
+
+constexpr int kSettingsFileSize = 38000;
+constexpr int kProfileSlotBase = 4000;
+constexpr int kProfileSlotSize = 2000;
+constexpr int kProfileSlotCount = 16;
+constexpr int kInstallationFieldCount = 32;
+constexpr int kFirstProfileField = field::kProfileRecord;
+constexpr int kLastProfileField = field::kProfileSidePanelOption;
+constexpr int kLanguageField = field::kLanguageFile;
+constexpr int kMemoryFieldCount = 60;
 
 constexpr FieldSpec kInstallationFields[] = {
     {0, 0, 18},      {1, 20, 18},     {2, 40, 18},      {3, 60, 8},     {4, 70, 18},    {5, 90, 8},

@@ -1,5 +1,6 @@
 #include "skin/ElementNameTable.h"
 
+#include "ids/Messages.h"
 #include "skin/SkinElement.h"
 #include "skin/TokenScanner.h"
 
@@ -11,14 +12,36 @@ namespace {
 
 // Searched in this order; the first entry that begins with the name wins.
 constexpr std::array<ElementName, 30> kElementNameTable = {{
-    {"help", 0, 0x488},    {"addfavor", 0, 0x47A},    {"voice", 0, 0x484},   {"msg", 3, 0x483},
-    {"mail", 4, 0x480},    {"signout", 0, 0x47E},     {"back", 5, 0x465},    {"forward", 6, 0x466},
-    {"favor", 10, 0x474},  {"histo", 9, 0x48B},       {"min", 0, 0x46A},     {"max", 1, 0x468},
-    {"close", 0, 0x469},   {"sgo", 0, 0x479},         {"go", 0, 0x46B},      {"switch", 2, 0x478},
-    {"print", 0, 0x467},   {"stop", 7, 0x46C},        {"refresh", 0, 0x46E}, {"home", 0, 0x46D},
-    {"more", 0, 0x472},    {"xclose", 0, 0x473},      {"custom", 11, 0x475}, {"checkmail", 12, 0x48E},
-    {"mailto", 13, 0x48F}, {"sendpage", 14, 0x490},   {"enlang", 15, 0x491}, {"eslang", 16, 0x492},
-    {"frlang", 17, 0x493}, {"sizese", 8, kNoCommand},
+    {"help", 0, kHelpPage},
+    {"addfavor", 0, kAddFavourite},
+    {"voice", 0, kVoicePage},
+    {"msg", 3, kMessenger},
+    {"mail", 4, kWebMail},
+    {"signout", 0, kSignOut},
+    {"back", 5, kBack},
+    {"forward", 6, kForward},
+    {"favor", 10, kFavouritesPane},
+    {"histo", 9, kHistory},
+    {"min", 0, kMinimize},
+    {"max", 1, kMaximizeRestore},
+    {"close", 0, kCloseFrame},
+    {"sgo", 0, kSearch},
+    {"go", 0, kGo},
+    {"switch", 2, kSwitchToolbar},
+    {"print", 0, kPrint},
+    {"stop", 7, kStop},
+    {"refresh", 0, kRefresh},
+    {"home", 0, kHome},
+    {"more", 0, kMoreMenu},
+    {"xclose", 0, kCloseSidePane},
+    {"custom", 11, kCustomiseToolbar},
+    {"checkmail", 12, kMailProgram},
+    {"mailto", 13, kNewMail},
+    {"sendpage", 14, kSendPage},
+    {"enlang", 15, kEnglishLanguage},
+    {"eslang", 16, kSpanishLanguage},
+    {"frlang", 17, kFrenchLanguage},
+    {"sizese", 8, kNoCommand},
 }};
 
 struct RememberedSlot {

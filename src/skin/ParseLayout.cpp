@@ -1,5 +1,6 @@
 #include "skin/ParseLayout.h"
 
+#include "ids/Messages.h"
 #include "skin/ElementNameTable.h"
 #include "skin/TokenScanner.h"
 
@@ -18,10 +19,6 @@ constexpr int kRecordStride = 5; // record, geometry, picture, tooltip, one unus
 // "next" records may point anywhere, also back at themselves; a layout needs
 // only a few jumps, so a run of them this long is a loop and ends the parse.
 constexpr int kMaxNextJumps = 1000;
-
-constexpr int kPlainMenuCommand = 0x470;
-constexpr int kNamedMenuCommand = 0x464;
-constexpr int kWebLinkCommand = 0x46F;
 
 bool isDelimiter(char c) {
     return c == ',' || c == ' ';
@@ -136,17 +133,17 @@ private:
         } else if (type == 'm') {
             element.kind = ElementKind::MenuButton;
             if (element.name.empty()) {
-                element.command = kPlainMenuCommand;
+                element.command = kPlainMenuButton;
             } else if (startsWithNoCase(element.name, "more")) {
                 isMore = true;
                 element.shown = false;
             } else {
-                element.command = kNamedMenuCommand;
+                element.command = kNamedMenuButton;
                 m_model.namedMenuButton = index;
             }
         } else if (type == 'w') {
             element.kind = ElementKind::WebLink;
-            element.command = kWebLinkCommand;
+            element.command = kOpenLinkElement;
         } else {
             element.kind = ElementKind::Button;
             if (o + 1 < text.size() && text[o + 1] == ',')

@@ -1,6 +1,6 @@
 #include "skin/SkinElementList.h"
 
-#include "skin/Messages.h"
+#include "ids/Messages.h"
 
 #include <string>
 
@@ -34,7 +34,7 @@ void SkinElementList::selectionChanged(uint64_t data) {
     const SkinElement* e = m_layout.element(index);
     if (!e)
         return;
-    platform::Message message{kElementListSelected, 0, 0, platform::makePayload(std::string(e->target))};
+    platform::Message message{kOpenAddress, 0, 0, platform::makePayload(std::string(e->target))};
     m_loop.post(m_mainFrame, std::move(message));
 }
 

@@ -28,7 +28,7 @@ public:
     // The picture's cell 1 when selected, else cell 0, centred across the item
     // and 2 pixels below its top.
     void drawItem(platform::Canvas& canvas, const Rect& item, uint64_t data, bool selected);
-    // Tells the main frame (0x47B) which element is selected, with its target text.
+    // Tells the main frame (kOpenAddress) which element is selected, with its target text.
     void selectionChanged(uint64_t data);
 
 private:

@@ -1,6 +1,6 @@
 #include "skin/SkinLayout.h"
 
-#include "skin/Messages.h"
+#include "ids/Messages.h"
 #include "skin/SkinPackage.h"
 #include "skin/SkinWindow.h"
 
@@ -570,7 +570,7 @@ void SkinLayout::onMouseMove(Point p, Point screen, int minWidth, int minHeight)
         trackTo(screen, minWidth, minHeight);
         return;
     }
-    const bool mainMode = m_package && m_package->launchMode() == 0;
+    const bool mainMode = m_package && m_package->launchMode() == LaunchMode::Primary;
     const int e = hitTest(p);
     const ElementRuntime* r = runtime(e);
     if (r && r->enterMessage >= 0) {

@@ -37,7 +37,8 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 
 } // namespace
 
-Result<std::unique_ptr<SkinPackage>> SkinPackage::load(const std::filesystem::path& path, int launchMode) {
+Result<std::unique_ptr<SkinPackage>> SkinPackage::load(const std::filesystem::path& path,
+                                                       LaunchMode launchMode) {
     auto library = ResourceLibrary::openFile(path);
     if (!library)
         return Error{library.error()};
@@ -46,19 +47,19 @@ Result<std::unique_ptr<SkinPackage>> SkinPackage::load(const std::filesystem::pa
     return package;
 }
 
-std::unique_ptr<SkinPackage> SkinPackage::fromLibrary(ResourceLibrary library, int launchMode) {
+std::unique_ptr<SkinPackage> SkinPackage::fromLibrary(ResourceLibrary library, LaunchMode launchMode) {
     std::unique_ptr<SkinPackage> package(new SkinPackage(std::move(library), launchMode));
     package->reloadSettings();
     return package;
 }
 
-Result<SkinPackage*> SkinPackage::open(const std::filesystem::path& path, int launchMode) {
+Result<SkinPackage*> SkinPackage::open(const std::filesystem::path& path, LaunchMode launchMode) {
     if (currentPackage())
         return currentPackage().get();
     return replace(path, launchMode);
 }
 
-Result<SkinPackage*> SkinPackage::replace(const std::filesystem::path& path, int launchMode) {
+Result<SkinPackage*> SkinPackage::replace(const std::filesystem::path& path, LaunchMode launchMode) {
     auto package = load(path, launchMode);
     if (!package)
         return Error{package.error()};
@@ -135,7 +136,7 @@ std::vector<InstalledSkin> listSkins(const std::filesystem::path& skinFolder) {
         auto library = ResourceLibrary::openFile(path);
         if (!library)
             return;
-        auto name = library->string(1001).value_or(std::string());
+        auto name = library->string(skin_string::kDisplayName).value_or(std::string());
         skins.push_back({path, cutToCharacters(std::move(name), SkinPackage::kDisplayNameCapacity)});
     };
     add(skinFolder / "default.dll");

@@ -31,16 +31,17 @@ public:
     static constexpr size_t kNoLimit = std::numeric_limits<size_t>::max();
     static constexpr size_t kDisplayNameCapacity = 99;
 
-    // A package value of its own, not the process-wide one. launchMode (0, 1, 2)
+    // A package value of its own, not the process-wide one. The launch mode
     // picks the bar-count string.
-    static Result<std::unique_ptr<SkinPackage>> load(const std::filesystem::path& path, int launchMode);
-    static std::unique_ptr<SkinPackage> fromLibrary(ResourceLibrary library, int launchMode);
+    static Result<std::unique_ptr<SkinPackage>> load(const std::filesystem::path& path,
+                                                     LaunchMode launchMode);
+    static std::unique_ptr<SkinPackage> fromLibrary(ResourceLibrary library, LaunchMode launchMode);
 
     // The process-wide package (UI thread only). `open` loads it when there is
     // none yet and otherwise returns the one there is; `replace` loads the new
     // file first and swaps only when that succeeded.
-    static Result<SkinPackage*> open(const std::filesystem::path& path, int launchMode);
-    static Result<SkinPackage*> replace(const std::filesystem::path& path, int launchMode);
+    static Result<SkinPackage*> open(const std::filesystem::path& path, LaunchMode launchMode);
+    static Result<SkinPackage*> replace(const std::filesystem::path& path, LaunchMode launchMode);
     static SkinPackage* current();
     static void closeCurrent();
 
@@ -59,19 +60,19 @@ public:
 
     FrameRect readFrameRect(int number) const;
     std::array<int, 4> readFour(int number) const;
-    std::string displayName() const { return loadString(1001, kDisplayNameCapacity); }
+    std::string displayName() const { return loadString(skin_string::kDisplayName, kDisplayNameCapacity); }
 
     const std::filesystem::path& path() const { return m_path; }
     const ResourceLibrary& library() const { return m_library; }
-    int launchMode() const { return m_launchMode; }
+    LaunchMode launchMode() const { return m_launchMode; }
 
 private:
-    SkinPackage(ResourceLibrary library, int launchMode)
+    SkinPackage(ResourceLibrary library, LaunchMode launchMode)
         : m_library(std::move(library)), m_launchMode(launchMode) {}
 
     ResourceLibrary m_library;
     std::filesystem::path m_path;
-    int m_launchMode = 0;
+    LaunchMode m_launchMode = LaunchMode::Primary;
     SkinSettings m_settings;
 };
 

@@ -38,44 +38,46 @@ SkinColour parseColour(std::string_view text) {
     return makeColour(red, green, blue);
 }
 
-int barCountString(int launchMode) {
+int barCountString(LaunchMode launchMode) {
     switch (launchMode) {
-    case 1:
-        return 6499;
-    case 2:
-        return 6949;
-    default:
-        return 3999;
+    case LaunchMode::Secondary:
+        return skin_string::kSecondaryBarCount;
+    case LaunchMode::Maintenance:
+        return skin_string::kMaintenanceBarCount;
+    case LaunchMode::Primary:
+        break;
     }
+    return skin_string::kPrimaryBarCount;
 }
 
-SkinSettings readSkinSettings(const std::function<std::string(int)>& loadString, int launchMode) {
+SkinSettings readSkinSettings(const std::function<std::string(int)>& loadString, LaunchMode launchMode) {
     SkinSettings settings;
     for (int number : kSkinColourStrings)
         settings.colours[number] = parseColour(loadString(number));
 
-    int maxElements = parseInteger(loadString(1999));
+    using namespace skin_string;
+    int maxElements = parseInteger(loadString(kMaxElements));
     settings.maxElements = maxElements <= 0 ? 100 : std::min(maxElements, kMaxSkinElements);
-    settings.hasSmallLayout = !loadString(4499).empty();
+    settings.hasSmallLayout = !loadString(kHasSmallLayout).empty();
     if (settings.hasSmallLayout)
-        settings.smallLayoutPreferred = isYes(loadString(8105));
-    int secondLimit = parseInteger(loadString(4999));
-    settings.secondLimit = secondLimit == 0 ? 20 : secondLimit;
+        settings.smallLayoutPreferred = isYes(loadString(kSmallLayoutPreferred));
+    int bareElementLimit = parseInteger(loadString(kBareElementLimit));
+    settings.bareElementLimit = bareElementLimit == 0 ? 20 : bareElementLimit;
 
-    std::string sizesText = loadString(8070);
+    std::string sizesText = loadString(kMinimumSizes);
     TokenScanner minimum(sizesText, TokenScanner::Delimiters::CommaOnly);
     for (int& value : settings.minimumSizes)
         value = minimum.integer();
 
-    settings.flag8001 = isYes(loadString(8001));
-    settings.showBillboard = isYes(loadString(8002));
-    settings.showTicker = isYes(loadString(8005));
-    settings.integer8003 = parseInteger(loadString(8003));
-    settings.addressTellsBillboard = isYes(loadString(8004));
+    settings.reservedFlag = isYes(loadString(kReservedFlag));
+    settings.showBillboard = isYes(loadString(kShowBillboard));
+    settings.showTicker = isYes(loadString(kShowTicker));
+    settings.defaultLink = parseInteger(loadString(kDefaultLink));
+    settings.addressTellsBillboard = isYes(loadString(kAddressTellsBillboard));
     settings.barCount = countFrom(loadString(barCountString(launchMode)), kMaxSkinBars);
-    settings.secondCount = countFrom(loadString(5799), kMaxSkinBars);
+    settings.bareBarCount = countFrom(loadString(kBareBarCount), kMaxSkinBars);
 
-    std::string sidePanel = loadString(8090);
+    std::string sidePanel = loadString(kSidePanelBounds);
     if (!sidePanel.empty()) {
         TokenScanner bounds(sidePanel, TokenScanner::Delimiters::CommaOnly);
         settings.sidePanelMinimum = bounds.integer();

@@ -1,6 +1,6 @@
 #include "skin/SkinWindow.h"
 
-#include "skin/Messages.h"
+#include "ids/Messages.h"
 #include "skin/SkinPackage.h"
 
 #include <algorithm>

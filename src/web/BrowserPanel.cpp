@@ -1,8 +1,8 @@
 #include "web/BrowserPanel.h"
 
+#include "ids/Messages.h"
 #include "web/ExternalObject.h"
 #include "web/MainFramePanels.h"
-#include "web/Messages.h"
 #include "web/PanelOwner.h"
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ids/ControlIds.h"
+
 #include <array>
 
 namespace tolva {
@@ -13,12 +15,6 @@ struct PanelSpec {
     int extraHeight;
     bool visibleAtCreation;
 };
-
-constexpr int kContentPanelId = 100;
-constexpr int kSidePanelId = 101;
-constexpr int kBillboardPanelId = 102;
-constexpr int kHiddenPanelId = 104;
-constexpr int kTickerPanelId = 106;
 
 constexpr std::array<PanelSpec, 5> kMainFramePanels = {{
     {kContentPanelId, 0, 0, true},

@@ -2,6 +2,7 @@
 #include "fakes/FakeDesktop.h"
 #include "fakes/FakeMessageBox.h"
 #include "fakes/FakeUiLoop.h"
+#include "ids/Messages.h"
 #include "platform/CookieQuery.h"
 #include "platform/MemoryRegistry.h"
 #include "settings/ConfigFetcher.h"
@@ -174,7 +175,7 @@ TEST(BrowserApp, FirstStartCreatesSettingsShowsTheFrameAndStartsTheWorkersInOrde
     ASSERT_NE(s.ui.frame, nullptr);
     EXPECT_TRUE(s.ui.frame->shown);
     s.loop.runPending();
-    EXPECT_EQ(s.ui.receiver.received, std::vector<platform::MessageId>{kFrameStartupMessage});
+    EXPECT_EQ(s.ui.receiver.received, std::vector<platform::MessageId>{kStartUp});
     EXPECT_TRUE(s.app->running());
     EXPECT_EQ(s.workers.started, (std::vector<std::string>{"mail", "notification", "keep-alive", "update"}));
     EXPECT_FALSE(s.app->skipShutdown());

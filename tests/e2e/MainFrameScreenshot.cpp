@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot make the settings file\n");
         return 1;
     }
-    Result<std::unique_ptr<SkinPackage>> skin = SkinPackage::load(install / "skin" / "default.dll", 0);
+    Result<std::unique_ptr<SkinPackage>> skin =
+        SkinPackage::load(install / "skin" / "default.dll", LaunchMode::Primary);
     Result<ResourceLibrary> language = ResourceLibrary::openFile(install / "en.dll");
     if (!skin || !language) {
         std::fprintf(stderr, "cannot load the packages: %s %s\n", skin ? "" : skin.error().c_str(),
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
 
     bool closed = false;
     MainFrame::Services services{window, graphics, loop, &outline, messageBox, browsers, controls, menus};
-    MainFrame::Setup setup{0,
+    MainFrame::Setup setup{LaunchMode::Primary,
                            {},
                            settings,
                            endpoints,

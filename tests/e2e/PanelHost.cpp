@@ -6,6 +6,7 @@
 //
 // The side, billboard and ticker panels are navigated once the content panel's
 // first page has completed, as the main frame does.
+#include "ids/Messages.h"
 #include "platform/linux/GlibUiLoop.h"
 #include "platform/linux/GtkMessageBox.h"
 #include "platform/linux/GtkTopWindow.h"
@@ -13,7 +14,6 @@
 #include "web/BrowserPanel.h"
 #include "web/ContextMenuArea.h"
 #include "web/MainFramePanels.h"
-#include "web/Messages.h"
 #include "web/PanelOwner.h"
 
 #include <gtk/gtk.h>

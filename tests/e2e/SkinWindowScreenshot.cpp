@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     gtk_init(&argc, &argv);
-    auto loaded = SkinPackage::load(argv[1], 0);
+    auto loaded = SkinPackage::load(argv[1], LaunchMode::Primary);
     if (!loaded) {
         std::fprintf(stderr, "cannot load %s: %s\n", argv[1], loaded.error().c_str());
         return 1;

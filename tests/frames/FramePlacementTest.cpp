@@ -47,7 +47,7 @@ TEST(FramePlacement, FirstPlacementByLaunchModeSwitchAndStoredRectangle) {
         {2, "-r", saved, {true, {}}},
     };
     for (const Case& c : cases) {
-        Placement p = choosePlacement(c.mode, c.argument, c.stored);
+        Placement p = choosePlacement(static_cast<LaunchMode>(c.mode), c.argument, c.stored);
         EXPECT_EQ(p.maximize, c.expected.maximize) << c.mode << " " << c.argument;
         if (!p.maximize) {
             EXPECT_EQ(p.rect, c.expected.rect) << c.mode << " " << c.argument;

@@ -1,6 +1,7 @@
 #include "frames/MainFrame.h"
 
 #include "frames/ElementMenu.h"
+#include "ids/MenuCommands.h"
 
 #include "../skin/PackageBuilder.h"
 #include "fakes/FakeBrowserControl.h"
@@ -163,7 +164,8 @@ struct Packages {
         if (!skinFile || !languageFile)
             return;
         for (int mode = 0; mode < 3; ++mode) {
-            if (Result<std::unique_ptr<SkinPackage>> loaded = SkinPackage::load(*skinFile, mode))
+            if (Result<std::unique_ptr<SkinPackage>> loaded =
+                    SkinPackage::load(*skinFile, static_cast<LaunchMode>(mode)))
                 skin[mode] = std::move(*loaded);
         }
         if (Result<ResourceLibrary> library = ResourceLibrary::openFile(*languageFile))
@@ -212,7 +214,7 @@ protected:
 
     std::unique_ptr<RecordingFrame> makeFrame(int mode = 0, std::string argument = {}) {
         MainFrame::Services services{window, graphics, loop, nullptr, messageBox, browsers, controls, menus};
-        MainFrame::Setup setup{mode,
+        MainFrame::Setup setup{static_cast<LaunchMode>(mode),
                                std::move(argument),
                                settings,
                                endpoints,
@@ -252,7 +254,7 @@ TEST_F(MainFrameTest, ConstructionLoadsTheLayoutSetOfTheTextSize) {
     EXPECT_EQ(large->textSize(), TextSize::Large); // the skin's preference "n"
     EXPECT_EQ(large->layoutChoice().set, LayoutSetId::Mode0Large);
     EXPECT_EQ(large->layout().elementCount(), 11);
-    EXPECT_EQ(large->fourIntegers(), (std::array<int, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(large->reservedIntegers(), (std::array<int, 4>{1, 2, 3, 4}));
     EXPECT_EQ(window.title, "Browser");
     large.reset();
 
@@ -261,7 +263,7 @@ TEST_F(MainFrameTest, ConstructionLoadsTheLayoutSetOfTheTextSize) {
     EXPECT_EQ(small->textSize(), TextSize::Small);
     EXPECT_EQ(small->layoutChoice().set, LayoutSetId::Mode0Small);
     EXPECT_EQ(small->layout().elementCount(), 1);
-    EXPECT_EQ(small->fourIntegers(), (std::array<int, 4>{5, 6, 7, 8}));
+    EXPECT_EQ(small->reservedIntegers(), (std::array<int, 4>{5, 6, 7, 8}));
     // No "url" or "search" bar: no fields.
     ASSERT_TRUE(small->create());
     EXPECT_EQ(small->addressBar(), nullptr);

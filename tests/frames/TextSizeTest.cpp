@@ -50,13 +50,13 @@ TEST(TextSize, LayoutSetFollowsLaunchModeAndTextSize) {
         {2, TextSize::Large, 6800, 6950, 8050, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        MainFrameLayout choice = chooseMainFrameLayout(c.mode, c.size);
+        MainFrameLayout choice = chooseMainFrameLayout(static_cast<LaunchMode>(c.mode), c.size);
         const LayoutSet& set = layoutSet(choice.set);
         EXPECT_EQ(set.firstElementString, c.firstElement) << "mode " << c.mode;
         EXPECT_EQ(set.firstBarString, c.firstBar) << "mode " << c.mode;
         EXPECT_EQ(choice.contentRect, c.content) << "mode " << c.mode;
         EXPECT_EQ(choice.billboardRect, c.billboard) << "mode " << c.mode;
         EXPECT_EQ(choice.tickerRect, c.ticker) << "mode " << c.mode;
-        EXPECT_EQ(choice.fourIntegers, c.four) << "mode " << c.mode;
+        EXPECT_EQ(choice.reservedIntegers, c.four) << "mode " << c.mode;
     }
 }

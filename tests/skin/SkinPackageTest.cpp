@@ -35,7 +35,8 @@ protected:
     static std::filesystem::path fixture(const std::string& name) {
         return s_folder->path() / (name + ".dll");
     }
-    static std::unique_ptr<SkinPackage> load(const std::string& name, int launchMode = 0) {
+    static std::unique_ptr<SkinPackage> load(const std::string& name,
+                                             LaunchMode launchMode = LaunchMode::Primary) {
         auto package = SkinPackage::load(fixture(name), launchMode);
         EXPECT_TRUE(package) << package.error();
         return package ? std::move(package.value()) : nullptr;
@@ -244,7 +245,7 @@ TEST_F(SkinPackageTest, ExtremeNumbersAreClampedNotWrapped) {
                                     " 4005 \"vsep,0,4,0,0,-2147483648,2147483647,0\"\n"
                                     "END\n");
     ASSERT_TRUE(built);
-    auto package = SkinPackage::load(*built, 0);
+    auto package = SkinPackage::load(*built, LaunchMode::Primary);
     ASSERT_TRUE(package);
     SkinLayout layout;
     ASSERT_EQ(parseLayout(*package.value(), layout, 2000, 4000, alerts), 1);
@@ -278,9 +279,9 @@ TEST_F(SkinPackageTest, SettingsDefaultsWhenStringsAreAbsent) {
     ASSERT_TRUE(package);
     const SkinSettings& s = package->settings();
     EXPECT_EQ(s.maxElements, 100);
-    EXPECT_EQ(s.secondLimit, 20);
+    EXPECT_EQ(s.bareElementLimit, 20);
     EXPECT_EQ(s.barCount, 1);
-    EXPECT_EQ(s.secondCount, 1);
+    EXPECT_EQ(s.bareBarCount, 1);
     EXPECT_EQ(s.sidePanelMinimum, 100);
     EXPECT_EQ(s.sidePanelMaximum, 400);
     EXPECT_FALSE(s.hasSmallLayout);
@@ -301,21 +302,21 @@ TEST_F(SkinPackageTest, SettingsAreReadWithTheirRules) {
     EXPECT_EQ(s.colour(SkinColourString::WindowFill), 10u + 20u * 256 + 30u * 65536);
     EXPECT_EQ(s.colour(1207), 255u * 65536);
     EXPECT_EQ(s.maxElements, 100); // 0 means the default
-    EXPECT_EQ(s.secondLimit, 20);
+    EXPECT_EQ(s.bareElementLimit, 20);
     EXPECT_TRUE(s.hasSmallLayout);
     EXPECT_EQ(package->smallLayoutPreference(), 'y');
     EXPECT_EQ(s.minimumSizes, (std::array<int, 4>{640, 480, 50, 60}));
-    EXPECT_TRUE(s.flag8001);
+    EXPECT_TRUE(s.reservedFlag);
     EXPECT_TRUE(s.showBillboard);
     EXPECT_FALSE(s.addressTellsBillboard);
     EXPECT_TRUE(s.showTicker);
-    EXPECT_EQ(s.integer8003, -12);
+    EXPECT_EQ(s.defaultLink, -12);
     EXPECT_EQ(s.barCount, 4);
-    EXPECT_EQ(s.secondCount, 3);
+    EXPECT_EQ(s.bareBarCount, 3);
     EXPECT_EQ(s.sidePanelMinimum, 120);
     EXPECT_EQ(s.sidePanelMaximum, 300);
-    EXPECT_EQ(load("settings", 1)->settings().barCount, 1);            // -5 counts as 0
-    EXPECT_EQ(load("settings", 2)->settings().barCount, kMaxSkinBars); // capped
+    EXPECT_EQ(load("settings", LaunchMode::Secondary)->settings().barCount, 1);              // -5 counts as 0
+    EXPECT_EQ(load("settings", LaunchMode::Maintenance)->settings().barCount, kMaxSkinBars); // capped
 }
 
 // Without string 4499 the skin has no small layout, whatever 8105 asks for.
@@ -338,19 +339,19 @@ TEST_F(SkinPackageTest, FrameRectanglesAndFourIntegers) {
 }
 
 TEST_F(SkinPackageTest, ReplaceKeepsTheCurrentPackageWhenTheNewOneIsBad) {
-    auto opened = SkinPackage::open(fixture("layout"), 0);
+    auto opened = SkinPackage::open(fixture("layout"), LaunchMode::Primary);
     ASSERT_TRUE(opened) << opened.error();
     EXPECT_EQ(SkinPackage::current()->displayName(), "Layout fixture");
     // open does not reload while a package exists.
-    EXPECT_EQ(SkinPackage::open(fixture("bare"), 0).value(), opened.value());
+    EXPECT_EQ(SkinPackage::open(fixture("bare"), LaunchMode::Primary).value(), opened.value());
 
     test::writeBytes(s_folder->path() / "broken.dll", {'M', 'Z', 1, 2, 3});
-    auto replaced = SkinPackage::replace(s_folder->path() / "broken.dll", 0);
+    auto replaced = SkinPackage::replace(s_folder->path() / "broken.dll", LaunchMode::Primary);
     EXPECT_FALSE(replaced);
     ASSERT_NE(SkinPackage::current(), nullptr);
     EXPECT_EQ(SkinPackage::current()->displayName(), "Layout fixture");
 
-    ASSERT_TRUE(SkinPackage::replace(fixture("bare"), 0));
+    ASSERT_TRUE(SkinPackage::replace(fixture("bare"), LaunchMode::Primary));
     EXPECT_EQ(SkinPackage::current()->displayName(), "Bare");
 }
 

@@ -1,4 +1,4 @@
-#include "skin/Messages.h"
+#include "ids/Messages.h"
 #include "skinwindow/SkinFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "skin/Messages.h"
+#include "ids/Messages.h"
 #include "skinwindow/SkinFixture.h"
 #include "skinwindow/TestPackage.h"
 
@@ -232,7 +232,7 @@ TEST_F(PaintFixture, ElementListDrawsTheSecondPictureAndPostsTheTarget) {
 
     list.selectionChanged(SkinElementList::itemData(1));
     list.selectionChanged(SkinElementList::itemData(999));
-    EXPECT_EQ(loop.ids(), std::vector<platform::MessageId>{kElementListSelected});
+    EXPECT_EQ(loop.ids(), std::vector<platform::MessageId>{kOpenAddress});
     EXPECT_EQ(loop.payloadTexts, std::vector<std::string>{"http://example.test/a"});
 }
 

@@ -61,7 +61,7 @@ constexpr uint32_t Badge = 0xF0F000;
 // a four-cell button strip (500, 20 x 20 cells) and a masked badge (501, a
 // 10 x 10 square with a magenta centre).
 inline std::unique_ptr<SkinPackage> buildTestPackage(const std::filesystem::path& folder,
-                                                     int launchMode = 0) {
+                                                     LaunchMode launchMode = LaunchMode::Primary) {
     using namespace TestColour;
     writeBmp(folder / "top.bmp", 10, 24, solid(Top));
     writeBmp(folder / "side.bmp", 6, 10, solid(Side));

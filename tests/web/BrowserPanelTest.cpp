@@ -1,9 +1,9 @@
 #include "web/BrowserPanel.h"
 #include "WebTestSupport.h"
 #include "fakes/FakeMessageBox.h"
+#include "ids/Messages.h"
 #include "web/ExternalObject.h"
 #include "web/MainFramePanels.h"
-#include "web/Messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,32 @@
+#pragma once
+
+namespace tolva {
+
+// What the program reads from a language package, by number. The package
+// holds every text, dialog template and menu the user sees; the numbers are
+// fixed, the contents are the package's.
+
+namespace language_string {
+constexpr int kVersion = 1000;               // the package's version number
+constexpr int kFirstColour = 1300;           // eight colours "r,g,b", 1300..1307
+constexpr int kNoticeCaption = 4011;         // the caption of notices and confirmations
+constexpr int kSkinMissing = 4031;           // no skin package, and none to be had offline
+constexpr int kProductName = 4035;           // the product's name in the user's language
+constexpr int kDeletedProfile = 4508;        // the label of a profile just deleted
+constexpr int kConfirmDeleteProfiles = 5203; // asked before the ticked profiles are deleted
+constexpr int kConfirmReplaceProfile = 5207; // asked before a profile is replaced
+constexpr int kMainWindowTitle = 6003;       // how another start finds a running copy
+constexpr int kIdentityCookieHost = 6005;    // the host whose cookies carry the portal identity
+constexpr int kIdentityCookieName = 6006;    // the name of that cookie
+} // namespace language_string
+
+namespace language_dialog {
+constexpr int kProfileFull = 700; // every profile slot is in use
+} // namespace language_dialog
+
+namespace language_menu {
+constexpr int kMainMenu = 128;          // under the named menu button of the primary window
+constexpr int kSecondaryMainMenu = 130; // the same in a secondary window
+} // namespace language_menu
+
+} // namespace tolva
