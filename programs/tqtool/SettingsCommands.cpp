@@ -36,8 +36,8 @@ std::unique_ptr<Settings> openExisting(const std::string& path, int& status) {
         status = fail("no settings file at " + path);
         return nullptr;
     }
-    if (!settings->loadAll()) {
-        status = fail("cannot read the settings file " + path + " (unreadable or empty)");
+    if (tolva::Status loaded = settings->loadAll(); !loaded.ok()) {
+        status = fail(loaded.error());
         return nullptr;
     }
     return settings;
@@ -123,8 +123,8 @@ int applyConfig(std::span<const std::string> args) {
     auto settings = openExisting(args[0], status);
     if (!settings)
         return status;
-    config.applyTo(*settings);
-    return 0;
+    tolva::Status applied = config.applyTo(*settings);
+    return applied.ok() ? 0 : fail(applied.error());
 }
 
 int endpoints(std::span<const std::string> args) {

@@ -25,26 +25,43 @@ bool configurationComplete(const Settings& settings) {
            !settings.text(field::kHostOverride).empty();
 }
 
-bool loadConfiguration(Settings& settings, const std::filesystem::path& installDir, ConfigFetcher* fetcher) {
+Status loadConfiguration(Settings& settings, const std::filesystem::path& installDir,
+                         ConfigFetcher* fetcher) {
     if (configurationComplete(settings))
-        return true;
+        return {};
     const std::string code = settings.text(field::kDistributionCode);
     const std::filesystem::path local = installDir / (code + ".txt");
+    // The first configuration that could not be stored, and why.
+    Status stored;
+    auto apply = [&](const DistributionConfig& config) {
+        if (!config.valid())
+            return false;
+        if (Status status = config.applyTo(settings); !status.ok() && stored.ok())
+            stored = status;
+        return true;
+    };
     bool applied = false;
     std::error_code ec;
     if (std::filesystem::is_regular_file(local, ec)) {
         std::string text = readLocalConfig(local);
         // The file has done its work once its values are in the settings file.
         std::filesystem::remove(local, ec);
-        applied = DistributionConfig::parse(text).applyTo(settings);
+        applied = apply(DistributionConfig::parse(text));
     }
     if (!applied && fetcher && fetcher->online()) {
         PortalEndpoints endpoints = PortalEndpoints::derive(settings);
         std::string url = endpoints.downloadBase + endpoints.downloadPath + "ser/" + code + ".txt";
         if (auto text = fetcher->fetch(url))
-            DistributionConfig::parse(*text).applyTo(settings);
+            applied = apply(DistributionConfig::parse(*text));
     }
-    return configurationComplete(settings);
+    if (configurationComplete(settings))
+        return {};
+    if (!stored.ok())
+        return stored;
+    if (applied)
+        return Error{"The distribution configuration leaves the installation without a default skin, a "
+                     "download server or a portal host."};
+    return Error{std::string(kNoConfigurationFound)};
 }
 
 } // namespace tolva

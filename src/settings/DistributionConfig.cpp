@@ -84,28 +84,36 @@ DistributionConfig DistributionConfig::parse(std::string_view text) {
     return config;
 }
 
-bool DistributionConfig::applyTo(Settings& settings) const {
+Status DistributionConfig::applyTo(Settings& settings) const {
     if (!m_valid)
-        return false;
+        return Error{"This is not a distribution configuration: it is empty or an error page."};
+    Status first;
+    auto store = [&](size_t line, int field, std::string_view text) {
+        Status stored = settings.writeField(field, text);
+        // The other lines are still applied: each field stands on its own.
+        if (!stored.ok() && first.ok())
+            first = Error{"Line " + std::to_string(line + 1) +
+                          " of the configuration was not stored: " + stored.error()};
+    };
     for (size_t line = 0; line < kLineCount; ++line) {
         const std::string value = this->value(line);
         const LineSpec& spec = kLines[line];
         switch (spec.rule) {
         case LineRule::KeepWhenEmpty:
             if (!value.empty())
-                (void)settings.writeField(spec.field, value);
+                store(line, spec.field, value);
             break;
         case LineRule::ClearWhenEmpty:
-            (void)settings.writeField(spec.field, value == "*" ? std::string() : value);
+            store(line, spec.field, value == "*" ? std::string() : value);
             break;
         case LineRule::SwitchOnUnlessNo:
-            (void)settings.writeField(spec.field, value.starts_with('n') ? std::string() : value);
+            store(line, spec.field, value.starts_with('n') ? std::string() : value);
             break;
         case LineRule::LanguageWithDefault:
             if (!value.empty())
-                (void)settings.writeField(spec.field, value);
+                store(line, spec.field, value);
             else if (!settings.isSet(spec.field))
-                (void)settings.writeField(spec.field, kFallbackLanguage);
+                store(line, spec.field, kFallbackLanguage);
             break;
         }
         bool stored = !value.empty() && value != "*";
@@ -114,7 +122,7 @@ bool DistributionConfig::applyTo(Settings& settings) const {
         if (line == kSecondHostLine && stored)
             settings.setSecondHostOverride(value);
     }
-    return true;
+    return first;
 }
 
 } // namespace tolva

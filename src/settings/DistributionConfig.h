@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +27,10 @@ public:
     // The value of line n; empty for a missing line.
     std::string value(size_t line) const { return line < m_values.size() ? m_values[line] : std::string(); }
 
-    // Writes every line's field through the store with the line's rule. Returns
-    // false (changing nothing) for an invalid configuration.
-    bool applyTo(Settings& settings) const;
+    // Writes every line's field through the store with the line's rule. Fails,
+    // changing nothing, for an invalid configuration; a field that cannot be
+    // stored fails it too (after the other lines were applied), naming the line.
+    Status applyTo(Settings& settings) const;
 
 private:
     bool m_valid = false;

@@ -19,6 +19,9 @@ std::string configText(std::initializer_list<const char*> lines, const char* eol
     return text;
 }
 
+const std::string kSampleConfig = configText(
+    {"default.dll", "/z1000/", "portal.test:8741", "", "http://dl.test", "n", "", "", "/servlet/x"});
+
 struct Fixture {
     TempDir dir;
     Settings settings{dir / "tqc.pos"};
@@ -105,6 +108,18 @@ TEST(DistributionConfig, ErrorPageChangesNothing) {
     EXPECT_EQ(f.settings.text(13), "http://dl/");
 }
 
+TEST(DistributionConfig, FieldsThatCannotBeStoredFailTheApplyNamingTheFirstLine) {
+    TempDir dir;
+    // The settings file's folder is a plain file: nothing can be written there.
+    writeText(dir / "plain", "x");
+    Settings settings(dir / "plain" / "tqc.pos");
+    Status status = DistributionConfig::parse(kSampleConfig).applyTo(settings);
+    ASSERT_FALSE(status.ok());
+    EXPECT_TRUE(status.error().starts_with("Line 1 of the configuration was not stored: ")) << status.error();
+    // The other lines were tried as well: the in-memory overrides still follow them.
+    EXPECT_EQ(settings.servletPathOverride(), "/servlet/x");
+}
+
 namespace {
 
 class RecordingFetcher : public ConfigFetcher {
@@ -151,6 +166,7 @@ TEST(ConfigurationLoad, WithoutALocalFileTheDownloadAreaIsAsked) {
     Fixture offline;
     RecordingFetcher down;
     down.isOnline = false;
-    EXPECT_FALSE(loadConfiguration(offline.settings, offline.dir.path(), &down));
+    Status status = loadConfiguration(offline.settings, offline.dir.path(), &down);
+    EXPECT_EQ(status.error(), kNoConfigurationFound);
     EXPECT_TRUE(down.urls.empty());
 }
