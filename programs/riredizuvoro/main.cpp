@@ -3,6 +3,7 @@
 #include "StartupAdapters.h"
 
 #include "app/BrowserApp.h"
+#include "platform/Log.h"
 #include "portal/PortalConfigFetcher.h"
 #include "portal/ProxySettings.h"
 
@@ -31,10 +32,13 @@ int main(int argc, char** argv) {
     }
     platform::LinuxPlatform& os = **started;
     // The engine that shows pages is installed with the program: record its
-    // build where start-up looks for the browser control's.
-    (void)os.registry().setValue(platform::RootKey::LocalMachine, "Software\\Microsoft\\Internet Explorer",
-                                 "Build",
-                                 platform::RegistryValue::string(platform::LinuxPlatform::engineBuild()));
+    // build where start-up looks for the browser control's. The value stays in
+    // memory for this run when the store cannot be saved.
+    Status recorded = os.registry().setValue(
+        platform::RootKey::LocalMachine, "Software\\Microsoft\\Internet Explorer", "Build",
+        platform::RegistryValue::string(platform::LinuxPlatform::engineBuild()));
+    if (!recorded.ok())
+        platform::logLine("the engine's build was not stored: " + recorded.error());
 
     ApplicationStrings strings;
     Settings defaults{std::filesystem::path()};

@@ -8,7 +8,7 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -36,8 +36,8 @@ std::unique_ptr<Settings> openExisting(const std::string& path, int& status) {
         status = fail("no settings file at " + path);
         return nullptr;
     }
-    if (!settings->loadAll()) {
-        status = fail("cannot read the settings file " + path + " (unreadable or empty)");
+    if (tolva::Status loaded = settings->loadAll(); !loaded.ok()) {
+        status = fail(loaded.error());
         return nullptr;
     }
     return settings;
@@ -82,6 +82,17 @@ int dump(std::span<const std::string> args) {
     const auto& language = tolva::kLanguageFieldSpec;
     printField("", language.field,
                Settings::decodeField(bytes.subspan(language.position), language.capacity));
+    // The fields are shown all the same: they are what the program would read.
+    std::error_code error;
+    auto size = std::filesystem::file_size(args[0], error);
+    if (error)
+        return fail("cannot tell the size of " + args[0] + ": " + error.message());
+    const auto expected = static_cast<std::uintmax_t>(tolva::kSettingsFileSize);
+    if (size != expected)
+        return fail(args[0] + " holds " + std::to_string(size) + " bytes, not the " +
+                    std::to_string(expected) + " of a settings file" +
+                    (size < expected ? ": the fields past its end read as unset"
+                                     : ": the bytes past them belong to no field"));
     return 0;
 }
 
@@ -110,21 +121,17 @@ int set(std::span<const std::string> args) {
 int applyConfig(std::span<const std::string> args) {
     if (args.size() != 2)
         return fail("usage: tqtool settings apply-config FILE CONFIG");
-    std::ifstream in(args[1], std::ios::binary);
-    if (!in)
-        return fail("cannot read the configuration file " + args[1]);
-    std::string text(tolva::DistributionConfig::kMaxFileSize, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    auto config = tolva::DistributionConfig::parse(text);
-    if (!config.valid())
-        return fail(args[1] + " is not a distribution configuration (empty, or an error page)");
+    auto config = tolva::DistributionConfig::readFile(args[1]);
+    if (!config.ok())
+        return fail(config.error());
+    if (!config->valid())
+        return fail(args[1] + " is not a distribution configuration: " + config->error());
     int status = 0;
     auto settings = openExisting(args[0], status);
     if (!settings)
         return status;
-    config.applyTo(*settings);
-    return 0;
+    tolva::Status applied = config->applyTo(*settings);
+    return applied.ok() ? 0 : fail(applied.error());
 }
 
 int endpoints(std::span<const std::string> args) {

@@ -294,9 +294,15 @@ int list(std::span<const std::string> args) {
         std::fprintf(stderr, "tqtool skin list: %s is not a folder\n", args[0].c_str());
         return 1;
     }
-    for (const auto& skin : listSkins(args[0]))
+    std::vector<std::string> unreadable;
+    auto skins = listSkins(args[0], &unreadable);
+    for (const auto& skin : skins)
         std::printf("%s\t%s\n", skin.path.string().c_str(), skin.displayName.c_str());
-    return 0;
+    for (const auto& problem : unreadable)
+        std::fprintf(stderr, "tqtool skin list: %s\n", problem.c_str());
+    if (skins.empty() && unreadable.empty())
+        std::fprintf(stderr, "tqtool skin list: %s holds no skin package\n", args[0].c_str());
+    return skins.empty() ? 1 : 0;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "ids/SkinResources.h"
 #include "platform/CookieQuery.h"
 #include "platform/Desktop.h"
+#include "platform/Log.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "settings/BuiltinStrings.h"
@@ -45,6 +46,14 @@ constexpr const char* kPrimaryWindowClass = "tqc_00001";
 constexpr const char* kSecondaryWindowClass = "tqcpopup_00001";
 constexpr const char* kDownloadedFile = "dn_9.tmp";
 
+// Start-up stores a field for later runs. This run goes on without the file
+// (it already knows the value, or a default takes its place), so a field
+// that cannot be stored is only logged.
+void storeField(Settings& settings, int number, std::string_view text) {
+    if (Status stored = settings.writeField(number, text); !stored.ok())
+        platform::logLine("settings field " + std::to_string(number) + " was not stored: " + stored.error());
+}
+
 bool fileExists(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
@@ -81,8 +90,10 @@ bool BrowserApp::initialise(std::string_view commandLine) {
     m_state.commandLine = parseCommandLine(commandLine);
     const bool primary = m_state.commandLine.launchMode == LaunchMode::Primary;
 
-    if (primary)
-        (void)registerUserAgentToken(m_services.registry);
+    if (primary) {
+        if (Status registered = registerUserAgentToken(m_services.registry); !registered.ok())
+            platform::logLine("the user-agent token was not registered: " + registered.error());
+    }
     m_state.windowClassName = primary ? kPrimaryWindowClass : kSecondaryWindowClass;
 
     if (!checkBrowserControl())
@@ -90,10 +101,15 @@ bool BrowserApp::initialise(std::string_view commandLine) {
     readProxySettings();
     if (!prepareFolders())
         return false;
+    // Built here, once, before any thread can reach the settings file; the
+    // instance itself is fetched by whoever scrambles.
     (void)SettingsKeystream::instance();
     if (!prepareSettingsFile())
         return false;
-    m_settings->loadAll();
+    // A file that cannot be read (or is empty) leaves every field unset: the
+    // configuration below is then applied again and the run goes on.
+    if (Status loaded = m_settings->loadAll(); !loaded.ok())
+        platform::logLine(loaded.error() + " Every setting starts unset.");
     m_state.startTime = std::chrono::system_clock::now();
 
     m_state.onlineAtStart =
@@ -103,7 +119,7 @@ bool BrowserApp::initialise(std::string_view commandLine) {
 
     const std::string code = m_settings->text(field::kDistributionCode);
     if (!m_settings->isSet(field::kDistributionCode) || code.size() != 15)
-        (void)m_settings->writeField(field::kDistributionCode, builtinString(builtin::kDistributionCode));
+        storeField(*m_settings, field::kDistributionCode, builtinString(builtin::kDistributionCode));
     if (!loadDistributionConfiguration() || !loadLanguagePackage())
         return false;
     adoptPortalIdentity();
@@ -116,9 +132,9 @@ bool BrowserApp::initialise(std::string_view commandLine) {
     m_state.panelPages = PanelPages::build(m_state.resourceFolder);
     m_state.pageFileTypeName = pageFileTypeName(m_language->string(language_string::kProductName));
 
-    (void)m_settings->writeField(field::kProgramVersion, builtinString(builtin::kProgramVersion));
+    storeField(*m_settings, field::kProgramVersion, builtinString(builtin::kProgramVersion));
     if (!m_settings->isSet(field::kUpdaterVersion))
-        (void)m_settings->writeField(field::kUpdaterVersion, builtinString(builtin::kUpdaterVersion));
+        storeField(*m_settings, field::kUpdaterVersion, builtinString(builtin::kUpdaterVersion));
     m_started = true;
     m_state.processId = static_cast<int>(::getpid());
     if (primary)
@@ -202,8 +218,12 @@ bool BrowserApp::handOverToDialer() {
 bool BrowserApp::loadDistributionConfiguration() {
     m_endpoints = PortalEndpoints::derive(*m_settings);
     ConfigFetcher* fetcher = m_state.onlineAtStart ? m_services.configFetcher : nullptr;
-    if (!loadConfiguration(*m_settings, m_state.installFolder, fetcher))
-        return fail(kCannotInitialise, kCaptionError, Exit::Normal);
+    if (Status loaded = loadConfiguration(*m_settings, m_state.installFolder, fetcher); !loaded.ok()) {
+        // A configuration that was found but refused says what is wrong with it.
+        if (loaded.error() == kNoConfigurationFound)
+            return fail(kCannotInitialise, kCaptionError, Exit::Normal);
+        return fail(loaded.error() + "\n\n" + kCannotInitialise, kCaptionError, Exit::Normal);
+    }
     m_endpoints = PortalEndpoints::derive(*m_settings);
     return true;
 }
@@ -212,12 +232,12 @@ bool BrowserApp::loadLanguagePackage() {
     std::string distribution = m_settings->text(field::kDefaultLanguage);
     if (!m_settings->isSet(field::kDefaultLanguage)) {
         distribution = builtinString(builtin::kDefaultLanguage);
-        (void)m_settings->writeField(field::kDefaultLanguage, distribution);
+        storeField(*m_settings, field::kDefaultLanguage, distribution);
     }
     std::string chosenName = m_settings->text(field::kLanguageFile);
     if (!m_settings->isSet(field::kLanguageFile)) {
         chosenName = distribution;
-        (void)m_settings->writeField(field::kLanguageFile, chosenName);
+        storeField(*m_settings, field::kLanguageFile, chosenName);
     }
     std::filesystem::path chosen = m_state.installFolder / plainName(chosenName);
     const std::filesystem::path fallback = m_state.installFolder / plainName(distribution);
@@ -273,12 +293,12 @@ bool BrowserApp::loadSkinPackage() {
     std::string defaultSkin = m_settings->text(field::kDefaultSkin);
     if (!m_settings->isSet(field::kDefaultSkin)) {
         defaultSkin = builtinString(builtin::kDefaultSkin);
-        (void)m_settings->writeField(field::kDefaultSkin, defaultSkin);
+        storeField(*m_settings, field::kDefaultSkin, defaultSkin);
     }
     std::string profileSkin = m_settings->text(field::kProfileSkin);
     if (!m_settings->isSet(field::kProfileSkin)) {
         profileSkin = defaultSkin;
-        (void)m_settings->writeField(field::kProfileSkin, profileSkin);
+        storeField(*m_settings, field::kProfileSkin, profileSkin);
     }
     const std::filesystem::path skinFolder = m_state.installFolder / "skin";
     std::filesystem::path chosen = skinFolder / plainName(profileSkin);
@@ -332,16 +352,24 @@ void BrowserApp::takeNavigationSound() {
     if (!sound || sound->empty())
         return;
     m_savedNavigationSound = *sound;
-    (void)m_services.registry.setValue(RootKey::CurrentUser, kNavigationSoundKey, "",
-                                       platform::RegistryValue::string(""));
+    Status silenced = m_services.registry.setValue(RootKey::CurrentUser, kNavigationSoundKey, "",
+                                                   platform::RegistryValue::string(""));
+    if (!silenced.ok())
+        platform::logLine("the navigation sound was not silenced: " + silenced.error());
 }
 
 void BrowserApp::removeMenuExtensions() {
     if (!m_services.registry.openKey(RootKey::CurrentUser, kMenuExtensionsKey))
         return;
-    for (const char* extension : kMenuExtensions)
-        (void)m_services.registry.deleteKey(RootKey::CurrentUser,
-                                            std::string(kMenuExtensionsKey) + "\\" + extension);
+    for (const char* extension : kMenuExtensions) {
+        const std::string key = std::string(kMenuExtensionsKey) + "\\" + extension;
+        // An extension that is not there has nothing to remove.
+        if (!m_services.registry.openKey(RootKey::CurrentUser, key))
+            continue;
+        if (Status removed = m_services.registry.deleteKey(RootKey::CurrentUser, key); !removed.ok())
+            platform::logLine("the menu extension \"" + std::string(extension) +
+                              "\" was not removed: " + removed.error());
+    }
 }
 
 void BrowserApp::deleteOldFiles() {

@@ -2,6 +2,7 @@
 
 #include "ids/LanguageResources.h"
 #include "platform/LanguageStrings.h"
+#include "platform/Log.h"
 #include "platform/MessageBox.h"
 #include "settings/Settings.h"
 
@@ -47,8 +48,13 @@ void ProfileFullDialog::deleteTicked() {
     for (int slot = 0; slot < kProfileSlotCount; ++slot) {
         if (!m_dialog.checked(kFirstCheck + slot) || !m_settings.clearProfileSlot(slot).ok())
             continue;
-        if (m_settings.currentProfile() == slot)
-            (void)m_settings.writeField(field::kCurrentProfile, "-1");
+        // The slot is free either way; a stale current-profile number only leaves
+        // the next start without an account, as the slot holds no record.
+        if (m_settings.currentProfile() == slot) {
+            if (Status stored = m_settings.writeField(field::kCurrentProfile, "-1"); !stored.ok())
+                platform::logLine("the deleted profile is still stored as the current one: " +
+                                  stored.error());
+        }
         m_dialog.setChecked(kFirstCheck + slot, false);
         m_dialog.setEnabled(kFirstCheck + slot, false);
         m_dialog.setText(kFirstName + slot, m_strings.string(language_string::kDeletedProfile));
@@ -66,7 +72,10 @@ void ProfileFullDialog::replaceTicked() {
             return;
         if (!m_settings.clearProfileSlot(slot).ok() || !m_settings.writeProfileRecord(m_identity, slot).ok())
             return;
-        (void)m_settings.selectProfile(slot);
+        // The identity has its slot either way; only making it the current
+        // profile failed, and the dialog's answer still names the slot.
+        if (Status selected = m_settings.selectProfile(slot); !selected.ok())
+            platform::logLine("the new profile was not made the current one: " + selected.error());
         m_adopted = slot;
         m_dialog.end(1);
         return;

@@ -33,6 +33,7 @@ struct WindowChangeRequest {
     Kind kind = Kind::MoveTo;
     int x = 0; // left, width or the change of either
     int y = 0; // top, height or the change of either
+    bool operator==(const WindowChangeRequest&) const = default;
 };
 
 // The commands of the control's command table that the program uses.

@@ -392,6 +392,8 @@ Status MemoryRegistry::loadRegText(std::string_view text) {
                 return fail("unknown registry root \"" + std::string(rootName) + "\"");
             std::string_view rest = path.substr(rootName.size());
             if (remove) {
+                // "[-key]" asks for the key to be gone: one that is not there
+                // (or a root, which cannot go) is as good as removed.
                 (void)fresh.deleteKey(root->root, rest);
                 current = nullptr;
             } else {

@@ -44,11 +44,11 @@ void offerStoredCredentials(platform::HttpRequest& request, const StoredCredenti
 
 } // namespace
 
-bool Send(HttpExchange& exchange, PortalClient& client, const std::atomic<bool>* cancel) {
+Status Send(HttpExchange& exchange, PortalClient& client, const std::atomic<bool>* cancel) {
     if (client.workOffline().IsWorkOffline()) {
         exchange.failed = true;
         exchange.errorCode = HttpExchange::kWorkOfflineCode;
-        return false;
+        return Error{"Nothing is sent while the program works offline."};
     }
 
     std::string target = requestTarget(exchange);
@@ -70,7 +70,7 @@ bool Send(HttpExchange& exchange, PortalClient& client, const std::atomic<bool>*
         exchange.failed = true;
         exchange.errorText = connection.error();
         client.workOffline().SetWorkOffline(false);
-        return false;
+        return Error{exchange.errorText};
     }
     exchange.connection = std::move(*connection);
 
@@ -135,7 +135,11 @@ bool Send(HttpExchange& exchange, PortalClient& client, const std::atomic<bool>*
     if (exchange.failed)
         exchange.Close();
     client.workOffline().SetWorkOffline(false);
-    return !exchange.failed;
+    if (!exchange.failed)
+        return {};
+    return Error{exchange.errorText.empty()
+                     ? "The request failed (error " + std::to_string(exchange.errorCode) + ")."
+                     : exchange.errorText};
 }
 
 } // namespace tolva

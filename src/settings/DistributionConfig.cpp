@@ -2,6 +2,9 @@
 
 #include "settings/Settings.h"
 
+#include <cstdio>
+#include <fstream>
+
 namespace tolva {
 namespace {
 
@@ -51,6 +54,22 @@ constexpr int kServletPathLine = 8;
 constexpr int kSecondHostLine = 9;
 constexpr std::string_view kFallbackLanguage = "en.dll";
 
+// What makes a line no text line: a zero byte or a control character (the
+// line ends are not part of the line). Empty when the line is fine.
+std::string lineProblem(std::string_view line) {
+    for (char c : line) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte == 0)
+            return "holds a zero byte";
+        if (byte < 0x20 || byte == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", byte);
+            return std::string("holds the control character ") + hex;
+        }
+    }
+    return {};
+}
+
 std::string lineValue(std::string_view line) {
     if (!line.starts_with('#'))
         return std::string(line);
@@ -63,16 +82,35 @@ std::string lineValue(std::string_view line) {
 
 DistributionConfig DistributionConfig::parse(std::string_view text) {
     DistributionConfig config;
-    text = text.substr(0, kMaxFileSize);
-    if (text.empty() || text.front() == '<')
+    if (text.empty())
         return config;
-    config.m_valid = true;
+    if (text.front() == '<') {
+        config.m_error = "it is an error page (it starts with \"<\")";
+        return config;
+    }
+    if (text.size() > kMaxFileSize) {
+        config.m_error = "it holds " + std::to_string(text.size()) + " bytes, more than the " +
+                         std::to_string(kMaxFileSize) + " a configuration may have";
+        return config;
+    }
+    std::vector<std::string> values;
     size_t pos = 0;
-    while (pos < text.size() && config.m_values.size() < kLineCount) {
+    for (size_t number = 1; pos < text.size(); ++number) {
         size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos)
             end = text.size();
-        config.m_values.push_back(lineValue(text.substr(pos, end - pos)));
+        std::string_view line = text.substr(pos, end - pos);
+        if (std::string reason = lineProblem(line); !reason.empty()) {
+            config.m_error = "line " + std::to_string(number) + " " + reason;
+            return config;
+        }
+        if (values.size() < kLineCount) {
+            values.push_back(lineValue(line));
+        } else if (!line.empty()) {
+            config.m_error = "line " + std::to_string(number) + " is one more than the " +
+                             std::to_string(kLineCount) + " lines a configuration has";
+            return config;
+        }
         pos = end;
         if (pos < text.size() && text[pos] == '\r')
             ++pos;
@@ -81,31 +119,54 @@ DistributionConfig DistributionConfig::parse(std::string_view text) {
         if (pos < text.size() && text[pos] == '\n' && text[pos - 1] == '\r')
             ++pos; // the LF of CR LF
     }
+    config.m_values = std::move(values);
+    config.m_error.clear();
     return config;
 }
 
-bool DistributionConfig::applyTo(Settings& settings) const {
-    if (!m_valid)
-        return false;
+Result<DistributionConfig> DistributionConfig::readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return Error{"Cannot read the distribution configuration " + path.string() + "."};
+    // One byte more than a configuration may have, so that a longer file shows.
+    std::string text(kMaxFileSize + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad())
+        return Error{"Cannot read the distribution configuration " + path.string() + "."};
+    text.resize(static_cast<size_t>(in.gcount()));
+    return parse(text);
+}
+
+Status DistributionConfig::applyTo(Settings& settings) const {
+    if (!valid())
+        return Error{"This is not a distribution configuration: " + m_error + "."};
+    Status first;
+    auto store = [&](size_t line, int field, std::string_view text) {
+        Status stored = settings.writeField(field, text);
+        // The other lines are still applied: each field stands on its own.
+        if (!stored.ok() && first.ok())
+            first = Error{"Line " + std::to_string(line + 1) +
+                          " of the configuration was not stored: " + stored.error()};
+    };
     for (size_t line = 0; line < kLineCount; ++line) {
         const std::string value = this->value(line);
         const LineSpec& spec = kLines[line];
         switch (spec.rule) {
         case LineRule::KeepWhenEmpty:
             if (!value.empty())
-                (void)settings.writeField(spec.field, value);
+                store(line, spec.field, value);
             break;
         case LineRule::ClearWhenEmpty:
-            (void)settings.writeField(spec.field, value == "*" ? std::string() : value);
+            store(line, spec.field, value == "*" ? std::string() : value);
             break;
         case LineRule::SwitchOnUnlessNo:
-            (void)settings.writeField(spec.field, value.starts_with('n') ? std::string() : value);
+            store(line, spec.field, value.starts_with('n') ? std::string() : value);
             break;
         case LineRule::LanguageWithDefault:
             if (!value.empty())
-                (void)settings.writeField(spec.field, value);
+                store(line, spec.field, value);
             else if (!settings.isSet(spec.field))
-                (void)settings.writeField(spec.field, kFallbackLanguage);
+                store(line, spec.field, kFallbackLanguage);
             break;
         }
         bool stored = !value.empty() && value != "*";
@@ -114,7 +175,7 @@ bool DistributionConfig::applyTo(Settings& settings) const {
         if (line == kSecondHostLine && stored)
             settings.setSecondHostOverride(value);
     }
-    return true;
+    return first;
 }
 
 } // namespace tolva

@@ -55,10 +55,10 @@ void Settings::takeProfileFields(std::span<const uint8_t> image, int profile) {
     }
 }
 
-bool Settings::loadAll() {
+Status Settings::loadAll() {
     auto image = m_file.readAll();
     if (!image.ok())
-        return false;
+        return Error{image.error()};
     {
         std::lock_guard lock(m_mutex);
         for (const auto& spec : kInstallationFields) {
@@ -84,7 +84,7 @@ bool Settings::loadAll() {
         std::lock_guard lock(m_mutex);
         takeProfileFields(*image, m_currentProfile);
     }
-    return true;
+    return {};
 }
 
 void Settings::scanSlots() {

@@ -16,7 +16,7 @@ namespace tolva {
 // The settings store: the numbered fields of the settings file, kept in memory
 // as texts with set flags. Fields 0..31 belong to the installation, 40..49 to
 // the current profile, 50 is the language file; 51..59 exist in memory only.
-// Every change writes just that field's bytes at its position.
+// Every change stores just that field's bytes at its position (see SettingsFile).
 //
 // The in-memory texts are guarded by a lock, so the update worker's writes and
 // the user-interface thread's reads never see half a text.
@@ -28,9 +28,9 @@ public:
 
     Status createDefaultFile() const { return m_file.createDefault(); }
     // Reads the whole file, takes the installation fields, the current profile's
-    // fields and field 50, then scans the slots. False when the file cannot be
+    // fields and field 50, then scans the slots. Fails when the file cannot be
     // opened or is empty (every field then stays as it was).
-    bool loadAll();
+    Status loadAll();
     // Reads every slot's record: display names, the first occupied slot as the
     // current profile when none is chosen, and the current profile's account.
     void scanSlots();

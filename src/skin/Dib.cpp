@@ -65,26 +65,31 @@ Result<Header> readHeader(ByteReader& in) {
     if (!size)
         return dibError("its header is cut short");
     if (*size == 12) {
-        auto width = in.u16(), height = in.u16(), planes = in.u16(), bits = in.u16();
+        // The plane count that follows the size is always 1 and changes nothing.
+        auto width = in.u16(), height = in.u16();
+        in.skip(2);
+        auto bits = in.u16();
         if (!bits)
             return dibError("its header is cut short");
         header.width = *width;
         header.height = *height;
         header.bitCount = *bits;
         header.core = true;
-        (void)planes;
         return header;
     }
     if (*size < 40 || *size > 1024)
         return dibError("its header size " + std::to_string(*size) + " is unknown");
     size_t start = in.position() - 4;
+    // Skipped: the plane count (always 1), the image size (the rows say it)
+    // and the resolution; a failed skip fails the reads after it.
     auto width = in.i32(), height = in.i32();
-    auto planes = in.u16(), bits = in.u16();
+    in.skip(2);
+    auto bits = in.u16();
     auto compression = in.u32();
-    auto sizeImage = in.u32(), xppm = in.u32(), yppm = in.u32(), used = in.u32(), important = in.u32();
+    in.skip(12);
+    auto used = in.u32(), important = in.u32();
     if (!important)
         return dibError("its header is cut short");
-    (void)planes, (void)sizeImage, (void)xppm, (void)yppm;
     header.width = *width;
     header.height = *height;
     header.bitCount = *bits;

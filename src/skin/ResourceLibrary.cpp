@@ -206,8 +206,9 @@ Status ResourceLibrary::parse() {
     if (!signature || (*signature)[0] != 'P' || (*signature)[1] != 'E' || (*signature)[2] != 0 ||
         (*signature)[3] != 0)
         return libraryError("its PE signature is missing");
-    auto machine = in.u16(), sectionCount = in.u16();
-    (void)machine;
+    // The machine type is skipped: a package is read for its resources only.
+    in.skip(2);
+    auto sectionCount = in.u16();
     if (!sectionCount || !in.skip(12))
         return libraryError("its COFF header is cut short");
     auto optionalSize = in.u16(), characteristics = in.u16();

@@ -130,20 +130,26 @@ std::array<int, 4> SkinPackage::readFour(int number) const {
     return values;
 }
 
-std::vector<InstalledSkin> listSkins(const std::filesystem::path& skinFolder) {
+std::vector<InstalledSkin> listSkins(const std::filesystem::path& skinFolder,
+                                     std::vector<std::string>* unreadable) {
     std::vector<InstalledSkin> skins;
     auto add = [&](const std::filesystem::path& path) {
         auto library = ResourceLibrary::openFile(path);
-        if (!library)
+        if (!library) {
+            // A skin folder without its default package is no fault of a package.
+            if (unreadable && std::filesystem::exists(path))
+                unreadable->push_back(library.error());
             return;
+        }
         auto name = library->string(skin_string::kDisplayName).value_or(std::string());
         skins.push_back({path, cutToCharacters(std::move(name), SkinPackage::kDisplayNameCapacity)});
     };
     add(skinFolder / "default.dll");
 
+    std::error_code folderError;
     std::error_code error;
     std::vector<std::filesystem::path> others;
-    for (const auto& entry : std::filesystem::directory_iterator(skinFolder, error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(skinFolder, folderError)) {
         std::string name = entry.path().filename().string();
         if (name.size() < 4 || !equalsNoCase(std::string_view(name).substr(name.size() - 4), ".dll"))
             continue;
@@ -151,6 +157,9 @@ std::vector<InstalledSkin> listSkins(const std::filesystem::path& skinFolder) {
             continue;
         others.push_back(entry.path());
     }
+    if (folderError && unreadable)
+        unreadable->push_back("Cannot read the folder " + skinFolder.string() + ": " + folderError.message() +
+                              ".");
     // Directory order is whatever the file system gives; name order keeps the chooser stable.
     std::sort(others.begin(), others.end());
     for (const auto& path : others)

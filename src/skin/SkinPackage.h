@@ -82,7 +82,10 @@ struct InstalledSkin {
 };
 
 // The installed skins of a skin folder, for the chooser: default.dll first
-// when it loads, then every other loadable "*.dll" in name order.
-std::vector<InstalledSkin> listSkins(const std::filesystem::path& skinFolder);
+// when it loads, then every other loadable "*.dll" in name order. What could
+// not be read (a package, or the folder itself) is added to *unreadable, when
+// given, one sentence each.
+std::vector<InstalledSkin> listSkins(const std::filesystem::path& skinFolder,
+                                     std::vector<std::string>* unreadable = nullptr);
 
 } // namespace tolva

@@ -205,6 +205,16 @@ TEST(BrowserApp, FailuresShowTheirMessageAndEndStartUpBeforeAnyWindow) {
          true, "Note: The Browser requires IE 4.0 or higher to be installed.", true},
         {"no configuration", [](Startup& s) { fs::remove(s.install / "tq10_default_en.txt"); }, true,
          "Error: Can not initialize.", false},
+        {"configuration that is no text",
+         [](Startup& s) {
+             tolva::testing::writeText(s.install / "tq10_default_en.txt",
+                                       std::string("#skin#x\r\n\0\r\n", 11));
+         },
+         true,
+         "Error: The distribution configuration tq10_default_en.txt was refused: line 2 holds a zero "
+         "byte.\n\n"
+         "Can not initialize.",
+         false},
         {"offline without packages", [](Startup& s) { s.connectivity.online = false; }, false,
          "Error: Can not find a default language or login screen. Please go online and restart the browser.",
          false},

@@ -24,7 +24,7 @@ protected:
         if (exchange.host.empty())
             exchange.host = "portal.example";
         exchange.port = 8741;
-        return Send(exchange, world.client);
+        return Send(exchange, world.client).ok();
     }
 
     FakeInternet internet;

@@ -19,6 +19,9 @@ std::string configText(std::initializer_list<const char*> lines, const char* eol
     return text;
 }
 
+const std::string kSampleConfig = configText(
+    {"default.dll", "/z1000/", "portal.test:8741", "", "http://dl.test", "n", "", "", "/servlet/x"});
+
 struct Fixture {
     TempDir dir;
     Settings settings{dir / "tqc.pos"};
@@ -37,6 +40,35 @@ TEST(DistributionConfig, ValuesFollowTheLabelAndEveryLineEnding) {
     EXPECT_EQ(config.value(5), "");
     EXPECT_FALSE(DistributionConfig::parse("<html>error</html>").valid());
     EXPECT_FALSE(DistributionConfig::parse("").valid());
+}
+
+TEST(DistributionConfig, TextThatIsNoConfigurationIsRefusedNamingTheFirstBadLine) {
+    struct Case {
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "it holds nothing"},
+        {"<html>404</html>", "it is an error page (it starts with \"<\")"},
+        {std::string("default.dll\r\n\0\r\n", 15), "line 2 holds a zero byte"},
+        {"a\rb\nc\r\nhost\x07name\r\n", "line 4 holds the control character 0x07"},
+        {"title\twith a tab\n", "line 1 holds the control character 0x09"},
+        {"x\x7F\n", "line 1 holds the control character 0x7F"},
+        {"\x1B[31m\n", "line 1 holds the control character 0x1B"},
+        {std::string(25, '\n') + "one line too many\n",
+         "line 26 is one more than the 25 lines a configuration has"},
+        {std::string(DistributionConfig::kMaxFileSize + 1, 'x'),
+         "it holds 9182 bytes, more than the 9181 a configuration may have"},
+    };
+    for (const auto& c : cases) {
+        auto config = DistributionConfig::parse(c.text);
+        EXPECT_FALSE(config.valid()) << c.error;
+        EXPECT_EQ(config.error(), c.error);
+    }
+    // What is still a configuration: text beyond ASCII, empty lines after the
+    // last one, and a file of exactly the largest size.
+    EXPECT_TRUE(DistributionConfig::parse("Caf\xC3\xA9\r\n" + std::string(40, '\n')).valid());
+    EXPECT_TRUE(DistributionConfig::parse(std::string(DistributionConfig::kMaxFileSize, 'x')).valid());
 }
 
 TEST(DistributionConfig, EachLineFollowsItsRule) {
@@ -105,6 +137,18 @@ TEST(DistributionConfig, ErrorPageChangesNothing) {
     EXPECT_EQ(f.settings.text(13), "http://dl/");
 }
 
+TEST(DistributionConfig, FieldsThatCannotBeStoredFailTheApplyNamingTheFirstLine) {
+    TempDir dir;
+    // The settings file's folder is a plain file: nothing can be written there.
+    writeText(dir / "plain", "x");
+    Settings settings(dir / "plain" / "tqc.pos");
+    Status status = DistributionConfig::parse(kSampleConfig).applyTo(settings);
+    ASSERT_FALSE(status.ok());
+    EXPECT_TRUE(status.error().starts_with("Line 1 of the configuration was not stored: ")) << status.error();
+    // The other lines were tried as well: the in-memory overrides still follow them.
+    EXPECT_EQ(settings.servletPathOverride(), "/servlet/x");
+}
+
 namespace {
 
 class RecordingFetcher : public ConfigFetcher {
@@ -136,6 +180,36 @@ TEST(ConfigurationLoad, LocalFileIsAppliedThenDeletedAndNothingIsFetched) {
     EXPECT_TRUE(loadConfiguration(f.settings, f.dir.path(), nullptr));
 }
 
+TEST(ConfigurationLoad, LocalFileThatIsNoConfigurationIsRefusedAndKept) {
+    Fixture f;
+    ASSERT_TRUE(f.settings.writeField(0, "tq10_default_en").ok());
+    const std::string garbage("\x01\x02garbage\0", 10);
+    writeText(f.dir / "tq10_default_en.txt", garbage);
+    Status status = loadConfiguration(f.settings, f.dir.path(), nullptr);
+    EXPECT_EQ(status.error(),
+              "The distribution configuration tq10_default_en.txt was refused: line 1 holds the "
+              "control character 0x01.");
+    EXPECT_FALSE(f.settings.isSet(6));
+    EXPECT_EQ(readText(f.dir / "tq10_default_en.txt"), garbage);
+
+    // The download area's file still completes the installation; the local one stays for a look.
+    RecordingFetcher fetcher;
+    fetcher.reply = kCompleteConfig;
+    EXPECT_TRUE(loadConfiguration(f.settings, f.dir.path(), &fetcher).ok());
+    EXPECT_EQ(fetcher.urls.size(), 1u);
+    EXPECT_EQ(readText(f.dir / "tq10_default_en.txt"), garbage);
+
+    // Garbage from the portal is refused the same way.
+    Fixture g;
+    ASSERT_TRUE(g.settings.writeField(0, "tq10_default_en").ok());
+    fetcher.reply = garbage;
+    status = loadConfiguration(g.settings, g.dir.path(), &fetcher);
+    EXPECT_TRUE(status.error().ends_with("ser/tq10_default_en.txt was refused: line 1 holds the control "
+                                         "character 0x01."))
+        << status.error();
+    EXPECT_FALSE(g.settings.isSet(6));
+}
+
 TEST(ConfigurationLoad, WithoutALocalFileTheDownloadAreaIsAsked) {
     Fixture f;
     ASSERT_TRUE(f.settings.writeField(0, "tq10_default_en").ok());
@@ -151,6 +225,7 @@ TEST(ConfigurationLoad, WithoutALocalFileTheDownloadAreaIsAsked) {
     Fixture offline;
     RecordingFetcher down;
     down.isOnline = false;
-    EXPECT_FALSE(loadConfiguration(offline.settings, offline.dir.path(), &down));
+    Status status = loadConfiguration(offline.settings, offline.dir.path(), &down);
+    EXPECT_EQ(status.error(), kNoConfigurationFound);
     EXPECT_TRUE(down.urls.empty());
 }

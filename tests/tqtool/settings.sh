@@ -1,16 +1,8 @@
 #!/usr/bin/env bash
 # tqtool settings: init, set, dump, apply-config and endpoints on a real file.
 set -euo pipefail
-tqtool=$1
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-failures=0
-check() { # check NAME EXPECTED ACTUAL
-    if [[ "$2" != "$3" ]]; then
-        printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-        failures=$((failures + 1))
-    fi
-}
+# shellcheck source=tests/tqtool/checks.bash
+source "$(dirname "$0")/checks.bash"
 
 pos=$dir/tqc.pos
 "$tqtool" settings init "$pos"
@@ -42,18 +34,6 @@ check "default language stored" "7 1 en.dll" "$("$tqtool" settings dump "$pos" |
 
 # Errors: one line on stderr and a non-zero status, and the file is left alone.
 before=$(md5sum <"$pos")
-expect_error() { # expect_error NAME ARGS...
-    local name=$1
-    shift
-    local err
-    if err=$("$tqtool" "$@" 2>&1 >/dev/null); then
-        echo "FAIL $name: succeeded"
-        failures=$((failures + 1))
-    elif [[ $(wc -l <<<"$err") -ne 1 || -z "$err" ]]; then
-        printf 'FAIL %s: stderr was %q\n' "$name" "$err"
-        failures=$((failures + 1))
-    fi
-}
 expect_error "missing file" settings dump "$dir/none.pos"
 expect_error "set on missing file" settings set "$dir/none.pos" 1 x
 expect_error "bad field number" settings set "$pos" 35 x
@@ -63,7 +43,28 @@ expect_error "unknown subcommand" settings frobnicate "$pos"
 expect_error "unknown group" nothing
 printf '<html>404</html>' >"$dir/page.txt"
 expect_error "error page as configuration" settings apply-config "$pos" "$dir/page.txt"
+# Garbage is refused with the first bad line named, before the settings file is touched.
+garbage 4096 "$dir/random.bin"
+expect_error "random bytes as configuration" settings apply-config "$pos" "$dir/random.bin"
+check "random bytes: a line is named" 1 \
+    "$("$tqtool" settings apply-config "$pos" "$dir/random.bin" 2>&1 | grep -c 'line [0-9]* holds')"
+printf 'default.dll\r\n/z1/\r\nhost\x07name\r\n' >"$dir/bell.txt"
+check "control character: its line" "tqtool settings: $dir/bell.txt is not a distribution configuration: line 3 holds the control character 0x07" \
+    "$("$tqtool" settings apply-config "$pos" "$dir/bell.txt" 2>&1)"
+printf 'default.dll\n\0\n' >"$dir/zero.txt"
+expect_error "zero byte in a configuration" settings apply-config "$pos" "$dir/zero.txt"
+printf 'x\n%.0s' {1..26} >"$dir/long.txt"
+expect_error "26 lines" settings apply-config "$pos" "$dir/long.txt"
+head -c 9182 /dev/zero | tr '\0' 'x' >"$dir/huge.txt"
+expect_error "larger than a configuration" settings apply-config "$pos" "$dir/huge.txt"
 check "failed commands change nothing" "$before" "$(md5sum <"$pos")"
+
+# A file of another size is dumped as the program would read it, and said to be wrong.
+head -c 5000 "$pos" >"$dir/short.pos"
+expect_error "short settings file" settings dump "$dir/short.pos"
+check "short file: its size" "tqtool settings: $dir/short.pos holds 5000 bytes, not the 38000 of a settings file: the fields past its end read as unset" \
+    "$("$tqtool" settings dump "$dir/short.pos" 2>&1 >/dev/null)"
+check "short file: still dumped" $((32 + 16 * 10 + 1)) "$("$tqtool" settings dump "$dir/short.pos" 2>/dev/null | wc -l)"
 [[ ! -e "$dir/none.pos" ]] || { echo "FAIL a missing file was created"; failures=$((failures + 1)); }
 
 exit $((failures > 0))

@@ -51,7 +51,8 @@ GtkAddressCombo::GtkAddressCombo()
       m_css(gtk_css_provider_new()) {
     GtkComboBox* combo = GTK_COMBO_BOX(m_child.widget());
     // The skin's address bar is about 20 pixels high: the theme's padding must not make the field taller.
-    static const bool compact = [] {
+    // The screen-wide style is added once, by the first field made.
+    [[maybe_unused]] static const bool compact = [] {
         GtkCssProvider* css = gtk_css_provider_new();
         gtk_css_provider_load_from_data(css,
                                         "#tolva-address entry, #tolva-address button { min-height: 0; "
@@ -62,7 +63,6 @@ GtkAddressCombo::GtkAddressCombo()
         g_object_unref(css);
         return true;
     }();
-    (void)compact;
     gtk_widget_set_name(m_child.widget(), "tolva-address");
     m_store.reset(GTK_LIST_STORE(gtk_combo_box_get_model(combo)));
     g_object_ref(m_store.get());

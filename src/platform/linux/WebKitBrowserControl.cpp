@@ -1,5 +1,7 @@
 #include "platform/linux/WebKitBrowserControl.h"
 
+#include "platform/HeaderLines.h"
+#include "platform/PageWindowRequest.h"
 #include "platform/ScriptString.h"
 
 #include "platform/linux/WebKitBrowserFactory.h"
@@ -8,9 +10,7 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 
 namespace tolva::platform {
@@ -61,46 +61,8 @@ constexpr std::array<double, 5> kTextZoom = {0.7, 0.85, 1.0, 1.2, 1.5};
 
 std::string messageText(WebKitJavascriptResult* result) {
     JSCValue* value = webkit_javascript_result_get_js_value(result);
-    gchar* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
-    std::string out = text ? text : "";
-    g_free(text);
-    return out;
-}
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
-}
-
-// "moveTo 100 100" and its kin; nullopt for anything else.
-std::optional<WindowChangeRequest> parseWindowRequest(std::string_view text) {
-    struct Name {
-        std::string_view word;
-        WindowChangeRequest::Kind kind;
-    };
-    constexpr std::array<Name, 4> kNames = {{{"moveTo", WindowChangeRequest::Kind::MoveTo},
-                                             {"moveBy", WindowChangeRequest::Kind::MoveBy},
-                                             {"resizeTo", WindowChangeRequest::Kind::ResizeTo},
-                                             {"resizeBy", WindowChangeRequest::Kind::ResizeBy}}};
-    size_t space = text.find(' ');
-    if (space == std::string_view::npos)
-        return std::nullopt;
-    std::string_view word = text.substr(0, space);
-    for (const Name& name : kNames) {
-        if (name.word != word)
-            continue;
-        WindowChangeRequest request;
-        request.kind = name.kind;
-        const char* p = text.data() + space + 1;
-        const char* end = text.data() + text.size();
-        auto first = std::from_chars(p, end, request.x);
-        if (first.ec != std::errc() || first.ptr == end || *first.ptr != ' ')
-            return std::nullopt;
-        auto second = std::from_chars(first.ptr + 1, end, request.y);
-        if (second.ec != std::errc() || second.ptr != end)
-            return std::nullopt;
-        return request;
-    }
-    return std::nullopt;
+    GCharPtr text(jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0));
+    return text ? text.get() : "";
 }
 
 } // namespace
@@ -146,7 +108,7 @@ struct WebKitBrowserControl::Signals {
         if (cancel || !target)
             return nullptr;
         // The control belongs to its new frame; WebKit only borrows the view.
-        return GTK_WIDGET(target->m_view);
+        return target->widget();
     }
 
     static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
@@ -200,8 +162,9 @@ struct WebKitBrowserControl::Signals {
         if (!c->m_events)
             return;
         c->m_events->CommandStateChange(BrowserCommandState::Forward,
-                                        webkit_web_view_can_go_forward(c->m_view));
-        c->m_events->CommandStateChange(BrowserCommandState::Back, webkit_web_view_can_go_back(c->m_view));
+                                        webkit_web_view_can_go_forward(c->m_view.get()));
+        c->m_events->CommandStateChange(BrowserCommandState::Back,
+                                        webkit_web_view_can_go_back(c->m_view.get()));
     }
 
     static gboolean contextMenu(WebKitWebView* view, WebKitContextMenu*, GdkEvent* event,
@@ -241,13 +204,13 @@ struct WebKitBrowserControl::Signals {
         WebKitBrowserControl* c = self(data);
         if (!c->m_events)
             return;
-        std::string text = messageText(result);
-        if (startsWith(text, "close ")) {
-            c->m_events->WindowClosing();
+        auto request = parsePageWindowRequest(messageText(result));
+        if (!request)
             return;
-        }
-        if (auto request = parseWindowRequest(text))
-            c->m_events->WindowChangeRequested(*request);
+        if (auto* change = std::get_if<WindowChangeRequest>(&*request))
+            c->m_events->WindowChangeRequested(*change);
+        else
+            c->m_events->WindowClosing();
     }
 
     static void focusMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
@@ -263,12 +226,11 @@ struct WebKitBrowserControl::Signals {
 
 WebKitBrowserControl::WebKitBrowserControl(WebKitBrowserFactory& factory, WebKitWebView* view,
                                            WebKitUserContentManager* scripts, GtkWidget* host)
-    : m_factory(factory), m_view(view), m_scripts(scripts), m_host(host) {
-    g_object_ref_sink(m_view);
-    g_object_ref(m_host);
-    gtk_layout_put(GTK_LAYOUT(m_host), GTK_WIDGET(m_view), 0, 0);
-    gtk_widget_show(GTK_WIDGET(m_view));
-    if (GtkTargetList* targets = gtk_drag_dest_get_target_list(GTK_WIDGET(m_view)))
+    : m_factory(factory), m_view(WEBKIT_WEB_VIEW(g_object_ref_sink(view))), m_scripts(scripts),
+      m_host(GTK_WIDGET(g_object_ref(host))) {
+    gtk_layout_put(GTK_LAYOUT(m_host.get()), widget(), 0, 0);
+    gtk_widget_show(widget());
+    if (GtkTargetList* targets = gtk_drag_dest_get_target_list(widget()))
         m_dropTargets = gtk_target_list_ref(targets);
 
     webkit_user_content_manager_register_script_message_handler(m_scripts.get(), kWindowHandler);
@@ -290,18 +252,19 @@ WebKitBrowserControl::WebKitBrowserControl(WebKitBrowserFactory& factory, WebKit
 }
 
 void WebKitBrowserControl::connectSignals() {
-    g_signal_connect(m_view, "decide-policy", G_CALLBACK(Signals::decidePolicy), this);
-    g_signal_connect(m_view, "create", G_CALLBACK(Signals::create), this);
-    g_signal_connect(m_view, "load-changed", G_CALLBACK(Signals::loadChanged), this);
-    g_signal_connect(m_view, "notify::estimated-load-progress",
+    WebKitWebView* view = m_view.get();
+    g_signal_connect(view, "decide-policy", G_CALLBACK(Signals::decidePolicy), this);
+    g_signal_connect(view, "create", G_CALLBACK(Signals::create), this);
+    g_signal_connect(view, "load-changed", G_CALLBACK(Signals::loadChanged), this);
+    g_signal_connect(view, "notify::estimated-load-progress",
                      G_CALLBACK(Signals::estimatedLoadProgressChanged), this);
-    g_signal_connect(m_view, "mouse-target-changed", G_CALLBACK(Signals::mouseTargetChanged), this);
-    g_signal_connect(m_view, "notify::title", G_CALLBACK(Signals::titleChanged), this);
-    g_signal_connect(webkit_web_view_get_back_forward_list(m_view), "changed",
+    g_signal_connect(view, "mouse-target-changed", G_CALLBACK(Signals::mouseTargetChanged), this);
+    g_signal_connect(view, "notify::title", G_CALLBACK(Signals::titleChanged), this);
+    g_signal_connect(webkit_web_view_get_back_forward_list(view), "changed",
                      G_CALLBACK(Signals::backForwardListChanged), this);
-    g_signal_connect(m_view, "context-menu", G_CALLBACK(Signals::contextMenu), this);
-    g_signal_connect(m_view, "close", G_CALLBACK(Signals::close), this);
-    g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(Signals::webProcessTerminated), this);
+    g_signal_connect(view, "context-menu", G_CALLBACK(Signals::contextMenu), this);
+    g_signal_connect(view, "close", G_CALLBACK(Signals::close), this);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(Signals::webProcessTerminated), this);
     g_signal_connect(m_scripts.get(), "script-message-received::tolvaWindow",
                      G_CALLBACK(Signals::windowMessage), this);
     g_signal_connect(m_scripts.get(), "script-message-received::tolvaFocus",
@@ -312,26 +275,23 @@ void WebKitBrowserControl::connectSignals() {
 
 WebKitBrowserControl::~WebKitBrowserControl() {
     m_factory.forget(this);
-    g_signal_handlers_disconnect_by_data(m_view, this);
-    g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(m_view), this);
+    g_signal_handlers_disconnect_by_data(m_view.get(), this);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(m_view.get()), this);
     g_signal_handlers_disconnect_by_data(m_scripts.get(), this);
-    if (gtk_widget_get_parent(GTK_WIDGET(m_view)) == m_host)
-        gtk_container_remove(GTK_CONTAINER(m_host), GTK_WIDGET(m_view));
-    g_object_unref(m_host);
+    if (gtk_widget_get_parent(widget()) == m_host.get())
+        gtk_container_remove(GTK_CONTAINER(m_host.get()), widget());
     if (m_dropTargets)
         gtk_target_list_unref(m_dropTargets);
-    // Destroying the view ends its page now; the last reference frees it.
-    gtk_widget_destroy(GTK_WIDGET(m_view));
-    g_object_unref(m_view);
+    // Destroying the view ends its page now; the last reference, m_view's, frees it.
+    gtk_widget_destroy(widget());
 }
 
 void WebKitBrowserControl::navigate(const std::string& url, const std::string& targetFrame,
                                     const std::string& headers) {
-    if (startsWith(url, "javascript:")) {
-        gchar* script = g_uri_unescape_string(url.c_str() + 11, nullptr);
+    if (url.starts_with("javascript:")) {
+        GCharPtr script(g_uri_unescape_string(url.c_str() + 11, nullptr));
         // Malformed escapes leave the text as it was typed.
-        runScript(script ? script : url.substr(11));
-        g_free(script);
+        runScript(script ? script.get() : url.substr(11));
         return;
     }
     if (!targetFrame.empty() && targetFrame != "_self" && targetFrame != "_top") {
@@ -342,60 +302,47 @@ void WebKitBrowserControl::navigate(const std::string& url, const std::string& t
                   quotedScriptString(targetFrame) + ", " + quotedScriptString(url) + ");");
         return;
     }
-    if (startsWith(url, "about:") && url != "about:blank") {
+    if (url.starts_with("about:") && url != "about:blank") {
         m_aboutUrl = url;
-        webkit_web_view_load_html(m_view, url.c_str() + 6, "about:blank");
+        webkit_web_view_load_html(m_view.get(), url.c_str() + 6, "about:blank");
         return;
     }
     m_aboutUrl.clear();
-    WebKitURIRequest* request = webkit_uri_request_new(url.c_str());
-    if (SoupMessageHeaders* fields = webkit_uri_request_get_http_headers(request);
-        fields && !headers.empty()) {
-        // "Name: value" lines separated by CR LF.
-        std::string_view rest = headers;
-        while (!rest.empty()) {
-            size_t end = rest.find('\n');
-            std::string_view line = rest.substr(0, end);
-            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            size_t colon = line.find(':');
-            if (colon == std::string_view::npos || colon == 0)
-                continue;
-            std::string name(line.substr(0, colon));
-            std::string_view value = line.substr(colon + 1);
-            while (!value.empty() && value.front() == ' ')
-                value.remove_prefix(1);
-            soup_message_headers_append(fields, name.c_str(), std::string(value).c_str());
-        }
+    GObjectPtr<WebKitURIRequest> request(webkit_uri_request_new(url.c_str()));
+    if (SoupMessageHeaders* fields = webkit_uri_request_get_http_headers(request.get())) {
+        for (const HeaderLine& header : parseHeaderLines(headers))
+            soup_message_headers_append(fields, header.name.c_str(), header.value.c_str());
     }
-    webkit_web_view_load_request(m_view, request);
-    g_object_unref(request);
+    webkit_web_view_load_request(m_view.get(), request.get());
+}
+
+GtkWidget* WebKitBrowserControl::widget() const {
+    return GTK_WIDGET(m_view.get());
 }
 
 void WebKitBrowserControl::runScript(const std::string& source) {
-    webkit_web_view_evaluate_javascript(m_view, source.c_str(), static_cast<gssize>(source.size()), nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(m_view.get(), source.c_str(), static_cast<gssize>(source.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 void WebKitBrowserControl::goBack() {
-    webkit_web_view_go_back(m_view);
+    webkit_web_view_go_back(m_view.get());
 }
 
 void WebKitBrowserControl::goForward() {
-    webkit_web_view_go_forward(m_view);
+    webkit_web_view_go_forward(m_view.get());
 }
 
 void WebKitBrowserControl::reload() {
-    webkit_web_view_reload(m_view);
+    webkit_web_view_reload(m_view.get());
 }
 
 void WebKitBrowserControl::stop() {
-    webkit_web_view_stop_loading(m_view);
+    webkit_web_view_stop_loading(m_view.get());
 }
 
 std::string WebKitBrowserControl::title() const {
-    const gchar* title = webkit_web_view_get_title(m_view);
+    const gchar* title = webkit_web_view_get_title(m_view.get());
     // A page without a title is known by its address.
     return title && *title ? title : currentUrl();
 }
@@ -405,7 +352,7 @@ std::string WebKitBrowserControl::url() const {
 }
 
 std::string WebKitBrowserControl::currentUrl() const {
-    const gchar* uri = webkit_web_view_get_uri(m_view);
+    const gchar* uri = webkit_web_view_get_uri(m_view.get());
     std::string url = uri ? uri : "";
     if (!m_aboutUrl.empty() && (url == "about:blank" || url.empty()))
         return m_aboutUrl;
@@ -413,77 +360,74 @@ std::string WebKitBrowserControl::currentUrl() const {
 }
 
 bool WebKitBrowserControl::hasFocus() const {
-    return gtk_widget_is_focus(GTK_WIDGET(m_view));
+    return gtk_widget_is_focus(widget());
 }
 
 bool WebKitBrowserControl::toolBarVisible() const {
-    return webkit_window_properties_get_toolbar_visible(webkit_web_view_get_window_properties(m_view));
+    return webkit_window_properties_get_toolbar_visible(webkit_web_view_get_window_properties(m_view.get()));
 }
 
 bool WebKitBrowserControl::menuBarVisible() const {
-    return webkit_window_properties_get_menubar_visible(webkit_web_view_get_window_properties(m_view));
+    return webkit_window_properties_get_menubar_visible(webkit_web_view_get_window_properties(m_view.get()));
 }
 
 bool WebKitBrowserControl::fullScreen() const {
-    return webkit_window_properties_get_fullscreen(webkit_web_view_get_window_properties(m_view));
+    return webkit_window_properties_get_fullscreen(webkit_web_view_get_window_properties(m_view.get()));
 }
 
 void WebKitBrowserControl::setBounds(const Rect& bounds) {
     m_bounds = bounds;
-    gtk_layout_move(GTK_LAYOUT(m_host), GTK_WIDGET(m_view), bounds.left, bounds.top);
-    gtk_widget_set_size_request(GTK_WIDGET(m_view), std::max(1, bounds.width()),
-                                std::max(1, bounds.height()));
+    gtk_layout_move(GTK_LAYOUT(m_host.get()), widget(), bounds.left, bounds.top);
+    gtk_widget_set_size_request(widget(), std::max(1, bounds.width()), std::max(1, bounds.height()));
 }
 
 int WebKitBrowserControl::exec(BrowserCommand command, bool prompt, std::optional<int> value) {
-    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(m_view));
+    GtkWidget* toplevel = gtk_widget_get_toplevel(widget());
     GtkWindow* parent = gtk_widget_is_toplevel(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
     switch (command) {
     case BrowserCommand::Cut:
-        webkit_web_view_execute_editing_command(m_view, WEBKIT_EDITING_COMMAND_CUT);
+        webkit_web_view_execute_editing_command(m_view.get(), WEBKIT_EDITING_COMMAND_CUT);
         return 0;
     case BrowserCommand::Copy:
-        webkit_web_view_execute_editing_command(m_view, WEBKIT_EDITING_COMMAND_COPY);
+        webkit_web_view_execute_editing_command(m_view.get(), WEBKIT_EDITING_COMMAND_COPY);
         return 0;
     case BrowserCommand::Paste:
-        webkit_web_view_execute_editing_command(m_view, WEBKIT_EDITING_COMMAND_PASTE);
+        webkit_web_view_execute_editing_command(m_view.get(), WEBKIT_EDITING_COMMAND_PASTE);
         return 0;
     case BrowserCommand::SelectAll:
-        webkit_web_view_execute_editing_command(m_view, WEBKIT_EDITING_COMMAND_SELECT_ALL);
+        webkit_web_view_execute_editing_command(m_view.get(), WEBKIT_EDITING_COMMAND_SELECT_ALL);
         return 0;
     case BrowserCommand::Print: {
-        WebKitPrintOperation* operation = webkit_print_operation_new(m_view);
+        GObjectPtr<WebKitPrintOperation> operation(webkit_print_operation_new(m_view.get()));
         if (prompt)
-            webkit_print_operation_run_dialog(operation, parent);
+            webkit_print_operation_run_dialog(operation.get(), parent);
         else
-            webkit_print_operation_print(operation);
-        g_object_unref(operation);
+            webkit_print_operation_print(operation.get());
         return 0;
     }
     case BrowserCommand::SaveAs: {
         // Without a prompt there is no file name to save to.
         if (!prompt)
             return 0;
-        GtkFileChooserNative* chooser =
-            gtk_file_chooser_native_new(nullptr, parent, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
-        gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
+        GObjectPtr<GtkFileChooserNative> chooser(
+            gtk_file_chooser_native_new(nullptr, parent, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr));
+        gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser.get()), TRUE);
         std::string name = title() + ".mht";
-        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), name.c_str());
-        if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
-            GFile* file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(chooser));
-            webkit_web_view_save_to_file(m_view, file, WEBKIT_SAVE_MODE_MHTML, nullptr, nullptr, nullptr);
-            g_object_unref(file);
+        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser.get()), name.c_str());
+        if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser.get())) == GTK_RESPONSE_ACCEPT) {
+            GObjectPtr<GFile> file(gtk_file_chooser_get_file(GTK_FILE_CHOOSER(chooser.get())));
+            webkit_web_view_save_to_file(m_view.get(), file.get(), WEBKIT_SAVE_MODE_MHTML, nullptr, nullptr,
+                                         nullptr);
         }
-        g_object_unref(chooser);
         return 0;
     }
     case BrowserCommand::TextZoom: {
         if (value) {
             int step = std::clamp(*value, 0, static_cast<int>(kTextZoom.size()) - 1);
-            webkit_web_view_set_zoom_level(m_view, kTextZoom[static_cast<size_t>(step)]);
+            webkit_web_view_set_zoom_level(m_view.get(), kTextZoom[static_cast<size_t>(step)]);
             return step;
         }
-        double level = webkit_web_view_get_zoom_level(m_view);
+        double level = webkit_web_view_get_zoom_level(m_view.get());
         size_t nearest = 0;
         for (size_t i = 1; i < kTextZoom.size(); ++i)
             if (std::fabs(kTextZoom[i] - level) < std::fabs(kTextZoom[nearest] - level))
@@ -498,7 +442,7 @@ void WebKitBrowserControl::setDropTarget(bool accept) {
     if (accept == m_dropTarget)
         return;
     m_dropTarget = accept;
-    GtkWidget* widget = GTK_WIDGET(m_view);
+    GtkWidget* widget = this->widget();
     if (accept) {
         // Back to the view's own drop handling, with the targets WebKit gave it.
         gtk_drag_dest_set(widget, static_cast<GtkDestDefaults>(0), nullptr, 0,

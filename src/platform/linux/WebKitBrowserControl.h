@@ -47,7 +47,7 @@ public:
     void setDropTarget(bool accept) override;
     void addUserScript(const std::string& source) override;
 
-    WebKitWebView* view() const { return m_view; }
+    WebKitWebView* view() const { return m_view.get(); }
 
 private:
     struct Signals;
@@ -55,11 +55,13 @@ private:
     void runScript(const std::string& source);
     // The view's address, with the markup address put back for pages shown from "about:" text.
     std::string currentUrl() const;
+    GtkWidget* widget() const;
 
     WebKitBrowserFactory& m_factory;
-    WebKitWebView* m_view;
+    GObjectPtr<WebKitWebView> m_view;
     GObjectPtr<WebKitUserContentManager> m_scripts;
-    GtkWidget* m_host;
+    // The host window is held as long as the view may be inside it.
+    GObjectPtr<GtkWidget> m_host;
     BrowserEvents* m_events = nullptr;
     Rect m_bounds;
     bool m_hasDocument = false;

@@ -14,10 +14,7 @@ namespace {
 std::string orDefault(const std::string& folder, const gchar* xdgBase) {
     if (!folder.empty())
         return folder;
-    gchar* path = g_build_filename(xdgBase, "tolva", nullptr);
-    std::string out = path;
-    g_free(path);
-    return out;
+    return GCharPtr(g_build_filename(xdgBase, "tolva", nullptr)).get();
 }
 
 // The host window: a GtkLayout has a window of its own that clips its
@@ -60,9 +57,7 @@ WebKitBrowserFactory::WebKitBrowserFactory(WebKitBrowserOptions options) {
     webkit_web_context_set_sandbox_enabled(m_context.get(), sandbox);
 
     g_mkdir_with_parents(data.c_str(), 0700);
-    gchar* cookies = g_build_filename(data.c_str(), "cookies.sqlite", nullptr);
-    m_cookieFile = cookies;
-    g_free(cookies);
+    m_cookieFile = GCharPtr(g_build_filename(data.c_str(), "cookies.sqlite", nullptr)).get();
     webkit_cookie_manager_set_persistent_storage(
         webkit_website_data_manager_get_cookie_manager(m_dataManager.get()), m_cookieFile.c_str(),
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
@@ -95,19 +90,18 @@ std::unique_ptr<BrowserControl> WebKitBrowserFactory::createControl(ChildWindow&
         relatedView = m_controls.front()->view();
 
     // Each view has its own user content manager, so a page's messages name their view.
-    WebKitUserContentManager* scripts = webkit_user_content_manager_new();
+    GObjectPtr<WebKitUserContentManager> scripts(webkit_user_content_manager_new());
     GObject* view =
         relatedView
             ? G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", relatedView, "user-content-manager",
-                                    scripts, "settings", m_settings.get(), nullptr))
+                                    scripts.get(), "settings", m_settings.get(), nullptr))
             : G_OBJECT(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", m_context.get(),
-                                    "user-content-manager", scripts, "settings", m_settings.get(), nullptr));
-    if (!view) {
-        g_object_unref(scripts);
+                                    "user-content-manager", scripts.get(), "settings", m_settings.get(),
+                                    nullptr));
+    if (!view)
         return nullptr;
-    }
-    auto control =
-        std::make_unique<WebKitBrowserControl>(*this, WEBKIT_WEB_VIEW(view), scripts, hostWindow->widget());
+    auto control = std::make_unique<WebKitBrowserControl>(*this, WEBKIT_WEB_VIEW(view), scripts.release(),
+                                                          hostWindow->widget());
     m_controls.push_back(control.get());
     return control;
 }
