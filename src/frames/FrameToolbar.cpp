@@ -25,7 +25,6 @@ void FrameToolbar::chooseShown(const SkinLayout& layout) {
 
 void FrameToolbar::fitLayout(SkinLayout& layout) {
     m_state = ToolbarState::None;
-    LayoutModel& model = layout.model();
     int bar = toolbarBar(layout, m_choice);
     if (bar < 0)
         return;
@@ -33,25 +32,26 @@ void FrameToolbar::fitLayout(SkinLayout& layout) {
         m_state = ToolbarState::Horizontal;
         return;
     }
-    SkinBar& toolbar = model.bars[static_cast<size_t>(bar)];
+    const SkinBar& toolbar = *layout.bar(bar);
     // A bar wider than its threshold shows its elements whole; a narrower one
     // cuts them to its clip width.
     if (toolbar.widthThreshold < toolbar.rect.right) {
-        toolbar.clipWidth = 0;
+        layout.setBarClipWidth(bar, 0);
         m_state = ToolbarState::Vertical;
     } else {
         m_state = ToolbarState::VerticalClipped;
     }
-    int url = model.namedBar(NamedBar::Url);
-    if (url > 0 && url < static_cast<int>(model.bars.size()))
-        model.bars[static_cast<size_t>(url)].rect.left = toolbar.rect.right;
-    int hsep = model.specialBars.hsep;
-    if (hsep > 0 && hsep < static_cast<int>(model.bars.size())) {
-        SkinBar& h = model.bars[static_cast<size_t>(hsep)];
-        h.hasColour = toolbar.hasColour;
-        h.colour = toolbar.colour;
-        h.separatorColour = toolbar.separatorColour;
+    // Bar 0 is the whole window: only real bars move or take colours.
+    const LayoutModel& model = layout.model();
+    if (int url = model.namedBar(NamedBar::Url); url > 0) {
+        if (const SkinBar* b = layout.bar(url)) {
+            Rect rect = b->rect;
+            rect.left = toolbar.rect.right;
+            layout.setBarRect(url, rect);
+        }
     }
+    if (model.specialBars.hsep > 0)
+        layout.copyBarColours(bar, model.specialBars.hsep);
     layout.markDirty();
 }
 

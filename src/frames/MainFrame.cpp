@@ -555,6 +555,20 @@ void MainFrame::onMenuCommand(platform::Message& m) {
     }
 }
 
+void MainFrame::pointerOverElement(int index) {
+    if (index == kMailStateElement)
+        reportMailState();
+}
+
+void MainFrame::pointerLeftElements() {
+    reportMailState();
+}
+
+void MainFrame::reportMailState() {
+    if (m_setup.launchMode == LaunchMode::Primary)
+        postToSelf(kMailState, static_cast<uint64_t>(m_mailState));
+}
+
 // ---------------------------------------------------------------------------
 // Keyboard
 

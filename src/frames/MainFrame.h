@@ -180,6 +180,10 @@ public:
     void onSize(Size size) override;
     bool onKey(const platform::KeyEvent& key) override;
     void onMessage(platform::Message& message) override;
+    // The primary window reports its mail state again when the pointer rests
+    // on the mail element or leaves the elements, so the indicator is redrawn.
+    void pointerOverElement(int index) override;
+    void pointerLeftElements() override;
 
     // --- PanelOwner ---------------------------------------------------------------------------
     platform::BrowserEvents& panelEvents(int controlId) override;
@@ -215,6 +219,7 @@ private:
     void onMenuCommand(platform::Message& m);
 
     void writeTypedAddresses();
+    void reportMailState();
 
     bool createPanel(std::unique_ptr<BrowserPanel>& panel, int controlId, bool visible);
     bool createEditField(std::unique_ptr<platform::EditField>& field, platform::MessageId onEnter);
@@ -265,6 +270,8 @@ private:
     SidePanel m_sidePanel{layout()};
     FrameSizing m_sizing;
 
+    // What the mail check reported last: the mail element's indicator.
+    int m_mailState = 0;
     std::string m_statusText;
     bool m_lockShown = false;
     std::string m_pageAddress;

@@ -26,9 +26,9 @@ SidePanel::Windows SidePanel::open(int bar) {
     if (!b || b->type != BarType::Panel)
         return close();
     if (isOpen() && m_bar != bar)
-        m_layout.model().bars[static_cast<size_t>(m_bar)].visible = false;
+        m_layout.setBarVisible(m_bar, false);
     m_bar = bar;
-    m_layout.model().bars[static_cast<size_t>(bar)].visible = true;
+    m_layout.setBarVisible(bar, true);
     const bool web = b->panel == PanelKind::Web;
     m_treeVisible = !web;
     return {web, !web, true};
@@ -36,7 +36,7 @@ SidePanel::Windows SidePanel::open(int bar) {
 
 SidePanel::Windows SidePanel::close() {
     if (isOpen())
-        m_layout.model().bars[static_cast<size_t>(m_bar)].visible = false;
+        m_layout.setBarVisible(m_bar, false);
     m_bar = -1;
     m_treeVisible = false;
     return {};
