@@ -1,7 +1,9 @@
 #include "frames/AddressBar.h"
 
 #include "frames/UrlUtils.h"
+#include "ids/SkinResources.h"
 #include "platform/ScriptString.h"
+#include "skin/SkinPackage.h"
 
 namespace tolva {
 namespace {
@@ -106,6 +108,35 @@ void AddressBar::addAddress(const std::string& address, const std::string& text,
     }
 }
 
+std::string AddressBar::takeEnteredText() {
+    m_typedAddress = trimSpaces(text());
+    return m_typedAddress;
+}
+
+std::optional<std::string> AddressBar::takeChosenText() {
+    std::optional<std::string> chosen = chosenEntry();
+    if (!chosen)
+        return std::nullopt;
+    std::string text = trimSpaces(*chosen);
+    if (equalsIgnoringCase(text, m_typedAddress))
+        return std::nullopt;
+    m_typedAddress = text;
+    return text;
+}
+
+void AddressBar::pageCompleted(const std::string& url, const std::string& homePage,
+                               const std::string& reportingBase) {
+    if (m_homePagePending && !homePage.empty() && url.find(homePage) != std::string::npos) {
+        m_homePagePending = false;
+        addAddress(url, url, false);
+    } else if (m_typedPending && url.find(m_typedAddress) != std::string::npos) {
+        showAddress(url, m_typedAddress, true, reportingBase);
+    } else {
+        showAddress(url, url, false, reportingBase);
+    }
+    m_typedPending = false;
+}
+
 std::optional<std::string> AddressBar::chosenEntry() const {
     int index = m_combo.selected();
     if (index < 0)
@@ -130,6 +161,16 @@ void AddressBar::edited() {
         }
     }
     --m_nesting;
+}
+
+void styleAddressField(platform::AddressCombo& combo, const SkinPackage& skin) {
+    const SkinSettings& settings = skin.settings();
+    combo.setColours(settings.colour(SkinColourString::AddressBackground),
+                     settings.colour(SkinColourString::AddressText),
+                     settings.colour(SkinColourString::AddressSelectedBackground),
+                     settings.colour(SkinColourString::AddressSelectedText));
+    if (Result<Dib> images = skin.loadBitmap(skin_bitmap::kAddressImages))
+        combo.setImages(*images, platform::rgb(255, 0, 255));
 }
 
 AddressNavigation navigationFor(const std::string& text, const AddressNavigationContext& context) {

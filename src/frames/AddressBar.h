@@ -10,18 +10,16 @@
 
 namespace tolva {
 
+class SkinPackage;
 namespace platform {
 class Registry;
 }
 
-// The frame's address field (window id 1110): shows the content panel's
-// address, completes typing from the typed-address list, keeps that list and
-// shares it with the registry.
+// The frame's address field: shows the content panel's address, completes
+// typing from the typed-address list, keeps that list and shares it with the
+// registry, and follows what the user typed until its page arrives.
 class AddressBar {
 public:
-    static constexpr int kWindowId = 1110;
-    static constexpr int kListId = 1111;
-
     AddressBar(platform::AddressCombo& combo, platform::UiLoop& loop, platform::WindowId frame);
 
     void fillFromRegistry(const platform::Registry& registry);
@@ -40,6 +38,19 @@ public:
     std::optional<std::string> chosenEntry() const;
     const TypedAddressList& list() const { return m_list; }
 
+    // --- Typed navigation ---------------------------------------------------
+    // The field's text, trimmed, becomes the typed address; empty: nothing to open.
+    std::string takeEnteredText();
+    // The chosen entry, trimmed, becomes the typed address when it differs
+    // (ignoring case) from the one there is; nothing otherwise.
+    std::optional<std::string> takeChosenText();
+    // The content panel is on its way to the typed address.
+    void typedNavigationStarted() { m_typedPending = true; }
+    // The content panel completed `url`. The portal's first home page is
+    // remembered quietly; the page of a typed address is added to the list as
+    // typed; any other page is shown as it is.
+    void pageCompleted(const std::string& url, const std::string& homePage, const std::string& reportingBase);
+
 private:
     void edited();
     void keyDown(unsigned key);
@@ -53,7 +64,15 @@ private:
     std::string m_currentAddress;
     bool m_completionAllowed = false;
     int m_nesting = 0;
+    // What the user last typed or chose, and whether its page is still to complete.
+    std::string m_typedAddress;
+    bool m_typedPending = false;
+    // Set until the portal's home page first completes.
+    bool m_homePagePending = true;
 };
+
+// The field's colours and pictures come from the skin.
+void styleAddressField(platform::AddressCombo& combo, const SkinPackage& skin);
 
 // What the frame does with a text from the address field.
 struct AddressNavigation {

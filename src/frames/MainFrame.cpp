@@ -15,15 +15,12 @@
 #include "web/TranslateForControl.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
 
 namespace tolva {
 
 namespace {
 
 constexpr Rect kCreationRect{10, 30, 820, 650};
-constexpr int kSplitterWidth = 2;
 
 // Index of a panel in the frame's panel tables, in the order the frame makes them.
 size_t panelSlot(int controlId) {
@@ -32,20 +29,6 @@ size_t panelSlot(int controlId) {
             return i;
     }
     return 0;
-}
-
-std::optional<int> readInt(const std::string& text) {
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end == text.data())
-        return std::nullopt;
-    return value;
-}
-
-std::string twoDigits(int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d", value);
-    return text;
 }
 
 } // namespace
@@ -96,18 +79,15 @@ const MainFrame::MessageEntry MainFrame::kMessageMap[] = {
     {kCloseWindow, &MainFrame::onCloseWindow},
     {kAddressEntered, &MainFrame::onAddressEntered},
     {kAddressChosen, &MainFrame::onAddressChosen},
-    {kSearch, &MainFrame::onSearch},
     {kMenuCommand, &MainFrame::onMenuCommand},
 };
 
 MainFrame::MainFrame(Services services, Setup setup)
     : SkinWindow({services.window, services.graphics, services.loop, services.outline}, true, true),
-      m_services(services), m_setup(std::move(setup)), m_skin(&m_setup.skin) {
+      m_services(services), m_setup(std::move(setup)), m_skin(&m_setup.skin), m_profile(m_setup.settings) {
     for (size_t i = 0; i < kMainFramePanels.size(); ++i)
         m_sinks[i] = std::make_unique<PanelSink>(*this, kMainFramePanels[i].controlId);
-    // The side-panel option is on unless the profile turned it off.
-    if (m_setup.settings.isSet(field::kProfileSidePanelOption))
-        m_sidePanelOption = readInt(m_setup.settings.text(field::kProfileSidePanelOption)).value_or(1) != 0;
+    m_sidePanel.setOption(m_profile.sidePanelOption());
 
     for (int i = 0; i < FrameBitmap::Count; ++i)
         layout().setFrameBitmap(i, skin_bitmap::kMainFrameBorder[static_cast<size_t>(i)]);
@@ -127,9 +107,7 @@ MainFrame::~MainFrame() {
 void MainFrame::loadLayout() {
     layout().setOwner(this);
     if (!m_textSizeLock) {
-        std::optional<std::string> stored;
-        if (m_setup.settings.isSet(field::kProfileTextSize))
-            stored = m_setup.settings.text(field::kProfileTextSize);
+        std::optional<std::string> stored = m_profile.textSize();
         m_textSize = chooseTextSize(stored ? std::optional<std::string_view>(*stored) : std::nullopt,
                                     m_skin->settings());
     }
@@ -143,8 +121,7 @@ void MainFrame::loadLayout() {
     m_reservedIntegers = m_layoutChoice.reservedIntegers ? m_skin->readFour(m_layoutChoice.reservedIntegers)
                                                          : std::array<int, 4>{};
     layout().setSizeGrip(layout().model().slot(WellKnownSlot::SizeGrip));
-    m_toolbar = ToolbarChoice::None;
-    m_toolbarState = ToolbarState::None;
+    m_toolbar.reset();
     invalidateAll();
 }
 
@@ -153,79 +130,22 @@ void MainFrame::setSkin(SkinPackage& skin) {
     setPackage(m_skin);
 }
 
-void MainFrame::applyStoredArrangement(const std::string& text) {
-    ToolbarArrangement arrangement = parseToolbarArrangement(text);
-    m_toolbar = applyToolbarArrangement(layout(), arrangement);
-    m_toolbarCollapsed = m_toolbar == ToolbarChoice::Vertical && arrangement.collapsed;
-}
-
-void MainFrame::chooseToolbar() {
-    if (m_toolbar != ToolbarChoice::None)
-        return;
-    const SpecialBars& special = layout().model().specialBars;
-    if (const SkinBar* b = layout().bar(special.maxiy); b && b->visible)
-        m_toolbar = ToolbarChoice::Vertical;
-    else if (const SkinBar* b = layout().bar(special.maxix); b && b->visible)
-        m_toolbar = ToolbarChoice::Horizontal;
-}
-
-void MainFrame::applyToolbarState() {
-    m_toolbarState = ToolbarState::None;
-    if (m_setup.launchMode != LaunchMode::Primary)
-        return;
-    LayoutModel& model = layout().model();
-    int bar = toolbarBar(layout(), m_toolbar);
-    if (bar < 0)
-        return;
-    if (m_toolbar == ToolbarChoice::Horizontal) {
-        m_toolbarState = ToolbarState::Horizontal;
-        return;
-    }
-    SkinBar& toolbar = model.bars[static_cast<size_t>(bar)];
-    // A bar wider than its threshold shows its elements whole; a narrower one
-    // cuts them to its clip width.
-    if (toolbar.widthThreshold < toolbar.rect.right) {
-        toolbar.clipWidth = 0;
-        m_toolbarState = ToolbarState::Vertical;
-    } else {
-        m_toolbarState = ToolbarState::VerticalClipped;
-    }
-    int url = model.namedBar(NamedBar::Url);
-    if (url > 0 && url < static_cast<int>(model.bars.size()))
-        model.bars[static_cast<size_t>(url)].rect.left = toolbar.rect.right;
-    int hsep = model.specialBars.hsep;
-    if (hsep > 0 && hsep < static_cast<int>(model.bars.size())) {
-        SkinBar& h = model.bars[static_cast<size_t>(hsep)];
-        h.hasColour = toolbar.hasColour;
-        h.colour = toolbar.colour;
-        h.separatorColour = toolbar.separatorColour;
-    }
-    layout().markDirty();
-}
-
-void MainFrame::styleAddressField() {
-    if (!m_addressCombo)
-        return;
-    const SkinSettings& skin = m_skin->settings();
-    m_addressCombo->setColours(skin.colour(SkinColourString::AddressBackground),
-                               skin.colour(SkinColourString::AddressText),
-                               skin.colour(SkinColourString::AddressSelectedBackground),
-                               skin.colour(SkinColourString::AddressSelectedText));
-    if (Result<Dib> images = m_skin->loadBitmap(skin_bitmap::kAddressImages))
-        m_addressCombo->setImages(*images, platform::rgb(255, 0, 255));
+void MainFrame::fitToolbar() {
+    if (m_setup.launchMode == LaunchMode::Primary)
+        m_toolbar.fitLayout(layout());
 }
 
 void MainFrame::applySkin() {
     // The arrangement the user has now survives the reload.
-    std::string arrangement = formatToolbarArrangement(layout(), m_toolbar, m_toolbarCollapsed);
-    if (arrangement.empty() && m_setup.settings.isSet(field::kProfileToolbar))
-        arrangement = m_setup.settings.text(field::kProfileToolbar);
+    std::string arrangement = m_toolbar.arrangement(layout());
+    if (arrangement.empty())
+        arrangement = m_profile.toolbarArrangement().value_or("");
     m_skin->reloadSettings();
     loadLayout();
     if (m_setup.launchMode == LaunchMode::Primary)
-        applyStoredArrangement(arrangement);
-    chooseToolbar();
-    applyToolbarState();
+        m_toolbar.applyArrangement(layout(), arrangement);
+    m_toolbar.chooseShown(layout());
+    fitToolbar();
 
     if (Result<Dib> dib = m_skin->loadBitmap(skin_bitmap::kIndicatorImages))
         m_indicatorImages = graphics().createBitmap(*dib);
@@ -233,11 +153,11 @@ void MainFrame::applySkin() {
         m_indicatorImages.reset();
     invalidateAll();
 
-    styleAddressField();
+    if (m_addressCombo)
+        styleAddressField(*m_addressCombo, *m_skin);
     const SkinSettings& skin = m_skin->settings();
-    const SkinBar* sideBar = layout().bar(m_sidePanelBar);
     if (m_side)
-        m_side->setVisible(sideBar && sideBar->panel == PanelKind::Web);
+        m_side->setVisible(m_sidePanel.showsWeb());
     if (m_billboard)
         m_billboard->setVisible(skin.showBillboard);
     if (m_ticker)
@@ -311,31 +231,33 @@ bool MainFrame::createPane(std::unique_ptr<platform::Pane>& pane, bool visible) 
     return true;
 }
 
+bool MainFrame::createAddressField() {
+    m_addressCombo = m_services.controls.createAddressCombo();
+    if (!m_addressCombo) {
+        m_services.messageBox.show(id(), "Unable to create", "Error");
+        return false;
+    }
+    styleAddressField(*m_addressCombo, *m_skin);
+    window().addChild(*m_addressCombo);
+    m_addressCombo->setVisible(true);
+    m_addressBar = std::make_unique<AddressBar>(*m_addressCombo, loop(), id());
+    if (m_setup.registry)
+        m_addressBar->fillFromRegistry(*m_setup.registry);
+    return true;
+}
+
 bool MainFrame::create() {
     const SkinSettings& skin = m_skin->settings();
     const bool primary = m_setup.launchMode == LaunchMode::Primary;
-    Settings& settings = m_setup.settings;
     setMinimumTrackSize({skin.minimumSizes[0], skin.minimumSizes[1]});
 
-    if (layout().model().namedBar(NamedBar::Url) >= 0) {
-        m_addressCombo = m_services.controls.createAddressCombo();
-        if (!m_addressCombo) {
-            m_services.messageBox.show(id(), "Unable to create", "Error");
-            return false;
-        }
-        styleAddressField();
-        window().addChild(*m_addressCombo);
-        m_addressCombo->setVisible(true);
-        m_addressBar = std::make_unique<AddressBar>(*m_addressCombo, loop(), id());
-        fillAddressField();
-    }
+    if (layout().model().namedBar(NamedBar::Url) >= 0 && !createAddressField())
+        return false;
 
     if (Result<Dib> dib = m_skin->loadBitmap(skin_bitmap::kSmallIcons))
         m_smallIcons = graphics().createBitmap(*dib);
 
-    std::optional<std::string> storedPlacement;
-    if (settings.isSet(field::kProfilePlacement))
-        storedPlacement = settings.text(field::kProfilePlacement);
+    std::optional<std::string> storedPlacement = m_profile.placement();
     Placement placement =
         choosePlacement(m_setup.launchMode, m_setup.startArgument,
                         storedPlacement ? std::optional<std::string_view>(*storedPlacement) : std::nullopt);
@@ -346,20 +268,14 @@ bool MainFrame::create() {
         m_services.window.setFrameRect(placement.rect);
     }
 
-    if (primary && settings.isSet(field::kProfileToolbar))
-        applyStoredArrangement(settings.text(field::kProfileToolbar));
-    chooseToolbar();
+    if (primary) {
+        if (std::optional<std::string> arrangement = m_profile.toolbarArrangement())
+            m_toolbar.applyArrangement(layout(), *arrangement);
+    }
+    m_toolbar.chooseShown(layout());
 
     if (primary) {
-        int width = kDefaultSidePanelWidth;
-        std::optional<int> stored = settings.isSet(field::kProfileSidePanelWidth)
-                                        ? readInt(settings.text(field::kProfileSidePanelWidth))
-                                        : std::nullopt;
-        if (stored)
-            width = *stored;
-        else if (const SkinBar* b = layout().bar(layout().model().specialBars.maxiy))
-            width = b->rect.right - b->rect.left;
-        setSidePanelWidth(width);
+        m_sidePanel.chooseFirstWidth(m_profile.sidePanelWidth(), skin);
         if (!createPane(m_tree, false) || !createPane(m_splitter, false))
             return false;
         m_tree->setColour(skin.colour(SkinColourString::TreeBackground));
@@ -390,54 +306,26 @@ bool MainFrame::create() {
             return false;
     }
 
-    applyToolbarState();
-    m_created = true;
+    fitToolbar();
     layoutChildren();
     return true;
 }
 
-void MainFrame::setSidePanelWidth(int width) {
-    const SkinSettings& skin = m_skin->settings();
-    width = std::max(width, skin.sidePanelMinimum);
-    // A damaged profile value must not push the content panel off the window.
-    if (skin.sidePanelMaximum >= skin.sidePanelMinimum)
-        width = std::min(width, skin.sidePanelMaximum);
-    m_sidePanelWidth = width;
-}
-
 void MainFrame::openSidePanel(int bar) {
-    const SkinBar* b = layout().bar(bar);
-    if (!b || b->type != BarType::Panel) {
-        closeSidePanel();
-        return;
-    }
-    if (const SkinBar* open = layout().bar(m_sidePanelBar); open && m_sidePanelBar != bar)
-        layout().model().bars[static_cast<size_t>(m_sidePanelBar)].visible = false;
-    m_sidePanelBar = bar;
-    layout().model().bars[static_cast<size_t>(bar)].visible = true;
-    const bool web = b->panel == PanelKind::Web;
-    if (m_side)
-        m_side->setVisible(web);
-    m_treeVisible = !web;
-    if (m_tree)
-        m_tree->setVisible(!web);
-    if (m_splitter)
-        m_splitter->setVisible(true);
-    invalidateAll();
-    layoutChildren();
+    showSidePanel(m_sidePanel.open(bar));
 }
 
 void MainFrame::closeSidePanel() {
-    if (layout().bar(m_sidePanelBar))
-        layout().model().bars[static_cast<size_t>(m_sidePanelBar)].visible = false;
-    m_sidePanelBar = -1;
+    showSidePanel(m_sidePanel.close());
+}
+
+void MainFrame::showSidePanel(SidePanel::Windows windows) {
     if (m_side)
-        m_side->setVisible(false);
-    m_treeVisible = false;
+        m_side->setVisible(windows.web);
     if (m_tree)
-        m_tree->setVisible(false);
+        m_tree->setVisible(windows.tree);
     if (m_splitter)
-        m_splitter->setVisible(false);
+        m_splitter->setVisible(windows.splitter);
     invalidateAll();
     layoutChildren();
 }
@@ -461,11 +349,10 @@ void MainFrame::layoutChildren() {
     FrameSizingInput input;
     input.client = client;
     input.content = m_contentSpec;
-    input.sidePanelOpen =
-        m_setup.launchMode == LaunchMode::Primary && layout().bar(m_sidePanelBar) != nullptr;
-    input.sidePanelWidth = m_sidePanelWidth;
-    input.toolbar = m_toolbar;
-    input.toolbarRect = visibleBarRect(toolbarBar(layout(), m_toolbar));
+    input.sidePanelOpen = m_setup.launchMode == LaunchMode::Primary && m_sidePanel.isOpen();
+    input.sidePanelWidth = m_sidePanel.width();
+    input.toolbar = m_toolbar.choice();
+    input.toolbarRect = visibleBarRect(m_toolbar.bar(layout()));
     input.vsepRect = visibleBarRect(layout().model().specialBars.vsep);
     m_sizing = computeFrameSizing(input);
 
@@ -481,7 +368,7 @@ void MainFrame::layoutChildren() {
         if (m_ticker && skin.showTicker)
             m_ticker->setBounds(placeFrameRect(m_tickerSpec, client));
         if (input.sidePanelOpen) {
-            if (m_treeVisible && m_tree)
+            if (m_sidePanel.treeVisible() && m_tree)
                 m_tree->setBounds(m_sizing.sideArea);
             else if (m_side)
                 m_side->setBounds(m_sizing.sideArea);
@@ -583,9 +470,6 @@ void MainFrame::popupElementMenu(int elementIndex, int menuNumber) {
             addOverflowEntries(entries, layout(), button->bar,
                                [this](int n) { return m_skin->loadString(n); });
     }
-    if (menuNumber == skin_menu::kRefreshedMenu)
-        refreshDynamicMenu(entries);
-    prepareMenu(entries);
     applyDocumentRules(entries, m_pageAddress, m_textSize, m_pageOption);
     showMenu(elementIndex, std::move(entries));
 }
@@ -668,9 +552,21 @@ void MainFrame::onMenuCommand(platform::Message& m) {
         const SkinElement* e = layout().element(index);
         if (e && e->command > 0)
             postToSelf(static_cast<platform::MessageId>(e->command), static_cast<uint64_t>(index), 1);
-        return;
     }
-    onCommand(command);
+}
+
+void MainFrame::pointerOverElement(int index) {
+    if (index == kMailStateElement)
+        reportMailState();
+}
+
+void MainFrame::pointerLeftElements() {
+    reportMailState();
+}
+
+void MainFrame::reportMailState() {
+    if (m_setup.launchMode == LaunchMode::Primary)
+        postToSelf(kMailState, static_cast<uint64_t>(m_mailState));
 }
 
 // ---------------------------------------------------------------------------
@@ -683,19 +579,12 @@ bool MainFrame::onKey(const platform::KeyEvent& key) {
     // Tab, Delete and the editing keys belong to the page that has the focus.
     if (m_content && TranslateForControl(key, m_content->browser()))
         return false;
-    return handleAccelerator(key);
+    // The frame has no keys of its own yet.
+    return false;
 }
-
-// ---------------------------------------------------------------------------
-// Panels
 
 // ---------------------------------------------------------------------------
 // Address field
-
-void MainFrame::fillAddressField() {
-    if (m_addressBar && m_setup.registry)
-        m_addressBar->fillFromRegistry(*m_setup.registry);
-}
 
 void MainFrame::writeTypedAddresses() {
     if (m_addressBar && m_setup.registry)
@@ -704,55 +593,35 @@ void MainFrame::writeTypedAddresses() {
 
 void MainFrame::contentNavigated(const std::string& url) {
     setCurrentAddress(url);
-    if (!m_addressBar)
-        return;
-    const std::string& home = m_setup.endpoints.homePage;
-    if (m_homePagePending && !home.empty() && url.find(home) != std::string::npos) {
-        m_homePagePending = false;
-        m_addressBar->addAddress(url, url, false);
-    } else if (m_typedPending && url.find(m_typedAddress) != std::string::npos) {
-        m_addressBar->showAddress(url, m_typedAddress, true, reportingServer());
-    } else {
-        m_addressBar->showAddress(url, url, false, reportingServer());
-    }
-    m_typedPending = false;
+    if (m_addressBar)
+        m_addressBar->pageCompleted(url, m_setup.endpoints.homePage, reportingServer());
 }
 
 void MainFrame::onAddressEntered(platform::Message&) {
-    if (!m_addressBar)
-        return;
-    m_typedAddress = trimSpaces(m_addressBar->text());
-    navigateTyped(m_typedAddress);
+    if (m_addressBar)
+        navigateTyped(m_addressBar->takeEnteredText());
 }
 
 void MainFrame::onAddressChosen(platform::Message&) {
     if (!m_addressBar)
         return;
-    auto chosen = m_addressBar->chosenEntry();
-    if (!chosen)
-        return;
-    std::string text = trimSpaces(*chosen);
-    if (equalsIgnoringCase(text, m_typedAddress))
-        return;
-    m_typedAddress = text;
-    navigateTyped(text);
+    if (std::optional<std::string> chosen = m_addressBar->takeChosenText())
+        navigateTyped(*chosen);
 }
 
 void MainFrame::navigateTyped(const std::string& text) {
     if (text.empty() || !m_content)
         return;
     const SkinSettings& skin = m_skin->settings();
-    const std::string options = m_setup.settings.text(field::kProfileOptions);
     AddressNavigationContext context;
     context.primaryWindow = m_setup.launchMode == LaunchMode::Primary;
     context.billboardAnnounces = skin.addressTellsBillboard && skin.showBillboard;
-    context.searchEnabled = options.size() > profile_option::kSearchTypedWords &&
-                            options[profile_option::kSearchTypedWords] == '1';
+    context.searchEnabled = m_profile.searchesTypedWords();
     context.searchPrefix = m_setup.settings.text(field::kSearchAddress);
     AddressNavigation navigation = navigationFor(text, context);
     if (navigation.billboard && m_billboard)
         m_billboard->browser().Navigate(*navigation.billboard);
-    m_typedPending = true;
+    m_addressBar->typedNavigationStarted();
     m_content->browser().Navigate(navigation.address);
     if (navigation.showText)
         m_addressBar->addAddress(*navigation.showText, *navigation.showText, false);
@@ -764,17 +633,11 @@ void MainFrame::navigateTyped(const std::string& text) {
 // frame's commands.)
 std::string MainFrame::startPage() const {
     const std::string& argument = m_setup.startArgument;
-    if (m_setup.launchMode == LaunchMode::Maintenance) {
-        const int page = argument == "-r"   ? field::kMaintenancePageR
-                         : argument == "-h" ? field::kMaintenancePageH
-                                            : field::kMaintenancePageA;
-        return m_setup.settings.text(page);
-    }
+    if (m_setup.launchMode == LaunchMode::Maintenance)
+        return m_profile.maintenancePage(argument);
     if (!argument.empty())
         return argument;
-    if (m_setup.settings.isSet(field::kProfileHomePage))
-        return m_setup.settings.text(field::kProfileHomePage);
-    return m_setup.endpoints.homePage;
+    return m_profile.homePage().value_or(m_setup.endpoints.homePage);
 }
 
 void MainFrame::onStartUp(platform::Message&) {
@@ -828,24 +691,17 @@ int MainFrame::contextMenuArea(Point screen) const {
 // Closing
 
 void MainFrame::storeProfile() {
-    Settings& settings = m_setup.settings;
-    // The frame closes whatever the store answers: a value that cannot be
-    // written is lost, and the window must not stay open over it.
+    FrameProfile::Closing values;
     // "1" for a minimised window, "0" for its other non-normal state: only a
     // rectangle ("9...") is restored at the next start.
-    std::string placement = m_services.window.isMinimised() ? "1"
-                            : layout().isMaximized()        ? "0"
-                                                     : formatStoredPlacement(m_services.window.frameRect());
-    (void)settings.writeField(field::kProfilePlacement, placement);
-    int index = m_treeVisible ? 0 : m_sidePanelIndex;
-    // Two digits hold the index; anything else would be cut into another number.
-    if (index < 0 || index > 99)
-        index = 0;
-    (void)settings.writeField(field::kProfileSidePanelLink, twoDigits(index));
-    (void)settings.writeField(field::kProfileSidePanelOption, twoDigits(m_sidePanelOption ? 1 : 0));
-    (void)settings.writeField(field::kProfileTextSize, textSizeName(m_textSize));
-    (void)settings.writeField(field::kProfileToolbar,
-                              formatToolbarArrangement(layout(), m_toolbar, m_toolbarCollapsed));
+    values.placement = m_services.window.isMinimised() ? "1"
+                       : layout().isMaximized()        ? "0"
+                                                       : formatStoredPlacement(m_services.window.frameRect());
+    values.sidePanelLink = m_sidePanel.linkToStore();
+    values.sidePanelOption = m_sidePanel.option();
+    values.textSize = m_textSize;
+    values.toolbarArrangement = m_toolbar.arrangement(layout());
+    m_profile.storeClosing(values);
 }
 
 void MainFrame::close() {
@@ -858,12 +714,8 @@ void MainFrame::close() {
             storeProfile();
     }
     // The window goes: its side-panel width is the last value the profile keeps.
-    if (m_setup.launchMode == LaunchMode::Primary) {
-        char width[16];
-        std::snprintf(width, sizeof width, "%04d",
-                      m_sidePanelWidth > 0 ? std::min(m_sidePanelWidth, 9999) : 0);
-        (void)m_setup.settings.writeField(field::kProfileSidePanelWidth, width);
-    }
+    if (m_setup.launchMode == LaunchMode::Primary)
+        m_profile.storeSidePanelWidth(m_sidePanel.width());
     destroyChildren();
     m_services.window.hide();
     m_closed = true;

@@ -14,9 +14,8 @@
 //                         and the popup menus.
 //   MainFrame::Setup      the launch mode and the start argument ("-h", "-a",
 //                         "-r" of a maintenance window); the settings store
-//                         (the current profile's fields are read and
-//                         written); the
-//                         portal endpoints (panel pages); the skin package
+//                         (FrameProfile reads and writes the frame's values);
+//                         the portal endpoints (panel pages); the skin package
 //                         (the process-wide one; setSkin after a replace);
 //                         the language package's strings and menus; the
 //                         fixed panel pages (blank start page, billboard and
@@ -32,9 +31,11 @@
 //   loop.run();
 
 #include "frames/AddressBar.h"
+#include "frames/FrameProfile.h"
 #include "frames/FrameSizing.h"
+#include "frames/FrameToolbar.h"
+#include "frames/SidePanel.h"
 #include "frames/TextSize.h"
-#include "frames/ToolbarArrangement.h"
 #include "ids/LaunchMode.h"
 #include "ids/Messages.h"
 #include "platform/BrowserControl.h"
@@ -59,23 +60,6 @@ namespace tolva {
 class ExternalObject;
 class Settings;
 struct PortalEndpoints;
-
-// Window ids of the frame's children, as other windows name them.
-namespace MainFrameChild {
-constexpr int SidePanel = 1200;
-constexpr int BillboardPanel = 1202;
-constexpr int TickerPanel = 1202;
-constexpr int ContentPanel = 1203;
-constexpr int HiddenPanel = 1204;
-constexpr int AddressField = 1110;
-constexpr int SearchField = 789;
-constexpr int Tree = 9997;
-constexpr int Splitter = 3172;
-} // namespace MainFrameChild
-
-// How the chosen toolbar is shown: 1 horizontal; 2 vertical, its elements
-// drawn whole; 3 vertical, its elements clipped to the bar's clip width.
-enum class ToolbarState : int { None = 0, Horizontal = 1, Vertical = 2, VerticalClipped = 3 };
 
 // Which package the last element menu came from.
 enum class MenuSource { Language, Skin };
@@ -115,8 +99,6 @@ public:
         std::string cacheAddressRoot;
     };
 
-    static constexpr int kDefaultSidePanelWidth = 140;
-
     MainFrame(Services services, Setup setup);
     ~MainFrame() override;
 
@@ -138,19 +120,19 @@ public:
     const std::array<int, 4>& reservedIntegers() const { return m_reservedIntegers; }
 
     // --- Toolbar and side panel --------------------------------------------------
-    ToolbarChoice toolbar() const { return m_toolbar; }
-    bool toolbarCollapsed() const { return m_toolbarCollapsed; }
-    ToolbarState toolbarState() const { return m_toolbarState; }
-    int sidePanelWidth() const { return m_sidePanelWidth; }
-    void setSidePanelWidth(int width);
+    ToolbarChoice toolbar() const { return m_toolbar.choice(); }
+    bool toolbarCollapsed() const { return m_toolbar.collapsed(); }
+    ToolbarState toolbarState() const { return m_toolbar.state(); }
+    int sidePanelWidth() const { return m_sidePanel.width(); }
+    void setSidePanelWidth(int width) { m_sidePanel.setWidth(width, m_skin->settings()); }
     // Opens the side panel of bar `bar` (a "web", "fav" or "hist" bar) or closes it.
     void openSidePanel(int bar);
     void closeSidePanel();
-    int openSidePanelBar() const { return m_sidePanelBar; }
-    // The side-panel index the profile keeps (field 42): the identifier of the
-    // link that opened the side panel, -1 when none.
-    int sidePanelIndex() const { return m_sidePanelIndex; }
-    void setSidePanelIndex(int index) { m_sidePanelIndex = index; }
+    int openSidePanelBar() const { return m_sidePanel.bar(); }
+    // The side-panel index the profile keeps: the identifier of the link that
+    // opened the side panel, -1 when none.
+    int sidePanelIndex() const { return m_sidePanel.link(); }
+    void setSidePanelIndex(int index) { m_sidePanel.setLink(index); }
 
     // Places every child window for the current client size.
     void layoutChildren();
@@ -182,7 +164,7 @@ public:
     platform::EditField* searchField() { return m_searchField.get(); }
     platform::Pane* tree() { return m_tree.get(); }
     platform::Pane* splitter() { return m_splitter.get(); }
-    bool treeVisible() const { return m_treeVisible; }
+    bool treeVisible() const { return m_sidePanel.treeVisible(); }
 
     // --- Closing --------------------------------------------------------------------------
     // Stores the placement and profile values (launch mode 0) and closes the window.
@@ -198,6 +180,10 @@ public:
     void onSize(Size size) override;
     bool onKey(const platform::KeyEvent& key) override;
     void onMessage(platform::Message& message) override;
+    // The primary window reports its mail state again when the pointer rests
+    // on the mail element or leaves the elements, so the indicator is redrawn.
+    void pointerOverElement(int index) override;
+    void pointerLeftElements() override;
 
     // --- PanelOwner ---------------------------------------------------------------------------
     platform::BrowserEvents& panelEvents(int controlId) override;
@@ -230,26 +216,18 @@ private:
     void onAddressEntered(platform::Message&);
     void onAddressChosen(platform::Message&);
     void navigateTyped(const std::string& text);
-    void onSearch(platform::Message&) {}
     void onMenuCommand(platform::Message& m);
-    // Menu commands other than the overflow entries.
-    void onCommand(uint32_t) {}
 
-    // Hooks filled by the address field, the commands and the favourites.
-    void fillAddressField();
-    // Colours and pictures of the address field come from the skin.
-    void styleAddressField();
     void writeTypedAddresses();
-    void refreshDynamicMenu(std::vector<platform::MenuEntry>&) {}
-    void prepareMenu(std::vector<platform::MenuEntry>&) {}
-    bool handleAccelerator(const platform::KeyEvent&) { return false; }
+    void reportMailState();
 
     bool createPanel(std::unique_ptr<BrowserPanel>& panel, int controlId, bool visible);
     bool createEditField(std::unique_ptr<platform::EditField>& field, platform::MessageId onEnter);
     bool createPane(std::unique_ptr<platform::Pane>& pane, bool visible);
-    void chooseToolbar();
-    void applyStoredArrangement(const std::string& text);
-    void applyToolbarState();
+    bool createAddressField();
+    // The primary window fits its layout to the chosen toolbar.
+    void fitToolbar();
+    void showSidePanel(SidePanel::Windows windows);
     void showMenu(int elementIndex, std::vector<platform::MenuEntry> entries);
     void paintStatus(platform::Canvas& canvas);
     void paintLock(platform::Canvas& canvas);
@@ -261,6 +239,7 @@ private:
     Services m_services;
     Setup m_setup;
     SkinPackage* m_skin;
+    FrameProfile m_profile;
 
     TextSize m_textSize = TextSize::Large;
     bool m_textSizeLock = false;
@@ -274,8 +253,6 @@ private:
     std::unique_ptr<platform::Bitmap> m_smallIcons;
     // The pictures the mail and messenger buttons show their counts with.
     std::unique_ptr<platform::Bitmap> m_indicatorImages;
-    // Kept for the commands: how long the frame waits before some of its work.
-    std::array<int, 3> m_timings{1000, 1000, 300};
 
     std::array<std::unique_ptr<PanelSink>, 5> m_sinks;
     std::unique_ptr<BrowserPanel> m_content;
@@ -285,32 +262,22 @@ private:
     std::unique_ptr<BrowserPanel> m_hidden;
     std::unique_ptr<platform::AddressCombo> m_addressCombo;
     std::unique_ptr<AddressBar> m_addressBar;
-    // What the user last typed or chose, and whether its page is still to complete.
-    std::string m_typedAddress;
-    bool m_typedPending = false;
-    // Set until the portal's home page first completes.
-    bool m_homePagePending = true;
     std::unique_ptr<platform::EditField> m_searchField;
     std::unique_ptr<platform::Pane> m_tree;
     std::unique_ptr<platform::Pane> m_splitter;
-    bool m_treeVisible = false;
 
-    ToolbarChoice m_toolbar = ToolbarChoice::None;
-    bool m_toolbarCollapsed = false;
-    ToolbarState m_toolbarState = ToolbarState::None;
-    int m_sidePanelWidth = 0;
-    int m_sidePanelBar = -1;
-    int m_sidePanelIndex = -1;
-    bool m_sidePanelOption = true;
+    FrameToolbar m_toolbar;
+    SidePanel m_sidePanel{layout()};
     FrameSizing m_sizing;
 
+    // What the mail check reported last: the mail element's indicator.
+    int m_mailState = 0;
     std::string m_statusText;
     bool m_lockShown = false;
     std::string m_pageAddress;
     bool m_pageOption = false;
     MenuSource m_menuSource = MenuSource::Language;
 
-    bool m_created = false;
     bool m_closing = false;
     bool m_closed = false;
 };

@@ -32,11 +32,6 @@ bool describesBar(const SkinLayout& layout, int bar, const std::vector<int>& ind
     return true;
 }
 
-void setVisible(LayoutModel& model, int index, bool visible) {
-    if (index >= 0 && index < static_cast<int>(model.elements.size()))
-        model.elements[static_cast<size_t>(index)].visible = visible;
-}
-
 // The bar's elements with `first` at the front in that order, then the rest
 // as they were; a "more" element stays last, where the layout expects it.
 std::vector<int> reordered(const SkinBar& bar, const std::vector<int>& first) {
@@ -119,57 +114,45 @@ std::string formatToolbarArrangement(const SkinLayout& layout, ToolbarChoice cho
 ToolbarChoice applyToolbarArrangement(SkinLayout& layout, const ToolbarArrangement& arrangement) {
     if (arrangement.choice == ToolbarChoice::None)
         return ToolbarChoice::None;
-    LayoutModel& model = layout.model();
-    const SpecialBars special = model.specialBars;
+    const SpecialBars special = layout.model().specialBars;
     const bool horizontal = arrangement.choice == ToolbarChoice::Horizontal;
     int toolbar = horizontal ? special.maxix : special.maxiy;
     int other = horizontal ? special.maxiy : special.maxix;
     if (!layout.bar(toolbar))
         return ToolbarChoice::None;
-    auto barAt = [&](int index) -> SkinBar* {
-        return layout.bar(index) ? &model.bars[static_cast<size_t>(index)] : nullptr;
-    };
 
     if (horizontal) {
-        if (SkinBar* b = barAt(special.maxiy))
-            b->visible = false;
-        if (SkinBar* b = barAt(special.vsep))
-            b->visible = false;
+        layout.setBarVisible(special.maxiy, false);
+        layout.setBarVisible(special.vsep, false);
     } else {
-        if (SkinBar* b = barAt(special.maxix))
-            b->visible = false;
-        if (SkinBar* vsep = barAt(special.vsep); vsep && arrangement.collapsed) {
+        layout.setBarVisible(special.maxix, false);
+        if (const SkinBar* vsep = layout.bar(special.vsep); vsep && arrangement.collapsed) {
             // The separator stands directly right of the collapsed toolbar.
-            const Rect& t = barAt(toolbar)->rect;
-            int width = vsep->rect.right - vsep->rect.left;
-            vsep->rect.left = t.right;
-            vsep->rect.top = t.top;
-            vsep->rect.right = t.right + std::max(width, 0);
-            vsep->visible = true;
+            const Rect& t = layout.bar(toolbar)->rect;
+            const int width = std::max(vsep->rect.right - vsep->rect.left, 0);
+            layout.setBarRect(special.vsep, {t.right, t.top, t.right + width, vsep->rect.bottom});
+            layout.setBarVisible(special.vsep, true);
         }
     }
-    SkinBar& bar = *barAt(toolbar);
-    bar.visible = true;
+    layout.setBarVisible(toolbar, true);
+    const SkinBar& bar = *layout.bar(toolbar);
 
     if (!arrangement.indexed) {
         for (size_t j = 0; j < arrangement.entries.size() && j < bar.elements.size(); ++j)
-            setVisible(model, bar.elements[j], arrangement.entries[j].shown);
-        layout.markDirty();
+            layout.setElementVisible(bar.elements[j], arrangement.entries[j].shown);
         return arrangement.choice;
     }
 
     std::vector<int> indexes;
     for (const auto& entry : arrangement.entries)
         indexes.push_back(entry.element);
-    if (!describesBar(layout, toolbar, indexes)) {
-        layout.markDirty();
+    if (!describesBar(layout, toolbar, indexes))
         return arrangement.choice;
-    }
     // The other toolbar holds the same buttons in the same order, so an
     // element there is the one here shifted by the distance of the two bars'
     // first elements.
     std::vector<int> otherIndexes;
-    SkinBar* otherBar = barAt(other);
+    const SkinBar* otherBar = layout.bar(other);
     if (otherBar && !otherBar->elements.empty() && !bar.elements.empty()) {
         int shift = otherBar->elements.front() - bar.elements.front();
         for (int index : indexes)
@@ -178,14 +161,13 @@ ToolbarChoice applyToolbarArrangement(SkinLayout& layout, const ToolbarArrangeme
             otherIndexes.clear();
     }
     for (size_t j = 0; j < indexes.size(); ++j) {
-        setVisible(model, indexes[j], arrangement.entries[j].shown);
+        layout.setElementVisible(indexes[j], arrangement.entries[j].shown);
         if (!otherIndexes.empty())
-            setVisible(model, otherIndexes[j], arrangement.entries[j].shown);
+            layout.setElementVisible(otherIndexes[j], arrangement.entries[j].shown);
     }
-    bar.elements = reordered(bar, indexes);
+    layout.setBarElements(toolbar, reordered(bar, indexes));
     if (!otherIndexes.empty())
-        otherBar->elements = reordered(*otherBar, otherIndexes);
-    layout.markDirty();
+        layout.setBarElements(other, reordered(*otherBar, otherIndexes));
     return arrangement.choice;
 }
 

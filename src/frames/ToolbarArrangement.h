@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/SettingsFields.h"
 #include "skin/SkinLayout.h"
 
 #include <optional>
@@ -8,6 +9,9 @@
 #include <vector>
 
 namespace tolva {
+
+constexpr size_t kToolbarArrangementCapacity =
+    static_cast<size_t>(fieldSpec(field::kProfileToolbar)->capacity);
 
 // Which of the skin's two toolbars the user has: the horizontal "maxix" bar or
 // the vertical "maxiy" bar.
@@ -39,9 +43,10 @@ struct ToolbarArrangement {
 ToolbarArrangement parseToolbarArrangement(std::string_view text);
 
 // The stored text for the toolbar as laid out now; empty when no toolbar is
-// chosen. Whole entries only, up to `capacity` characters.
+// chosen. Whole entries only, up to `capacity` characters (what the profile
+// field holds).
 std::string formatToolbarArrangement(const SkinLayout& layout, ToolbarChoice choice, bool collapsed,
-                                     size_t capacity = 363);
+                                     size_t capacity = kToolbarArrangementCapacity);
 
 // The bar index of a choice in this layout, or -1.
 int toolbarBar(const SkinLayout& layout, ToolbarChoice choice);

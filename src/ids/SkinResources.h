@@ -66,8 +66,6 @@ namespace skin_menu {
 // Menus at or above this number come from the skin package, the others from
 // the language package.
 constexpr int kFirstSkinMenu = 7000;
-// The skin menu whose entries the frame fills in before it is shown.
-constexpr int kRefreshedMenu = 7090;
 } // namespace skin_menu
 
 } // namespace tolva

@@ -34,10 +34,6 @@ bool anyStretch(const SkinBar& bar) {
                        [](const StretchRange& r) { return r.from != 0 || r.to != 0; });
 }
 
-bool isWhite(uint32_t pixel) {
-    return (pixel & 0xFFFFFFu) == 0xFFFFFFu;
-}
-
 } // namespace
 
 //            not latched      latched
@@ -70,16 +66,10 @@ void SkinLayout::setPackage(const SkinPackage* package) {
     for (ElementRuntime& r : m_runtime) {
         r.image.reset();
         r.imageFailed = false;
-        r.image2.reset();
-        r.image2Failed = false;
+        r.secondImage.reset();
+        r.secondImageFailed = false;
     }
-    m_border.reset();
-}
-
-void SkinLayout::setFrameBitmap(int index, int number) {
-    if (index >= 0 && index < FrameBitmap::Count)
-        m_frameBitmaps[static_cast<size_t>(index)] = number;
-    m_border.reset();
+    m_border.invalidate();
 }
 
 Rect SkinLayout::elementRect(int index) const {
@@ -97,6 +87,66 @@ std::optional<Rect> SkinLayout::barRect(NamedBar which) const {
     if (!bar(k))
         return std::nullopt;
     return barRect(k);
+}
+
+// ---------------------------------------------------------------------------
+// What frames change
+
+void SkinLayout::setBarVisible(int bar, bool visible) {
+    if (SkinBar* b = mutableBar(bar)) {
+        b->visible = visible;
+        m_dirty = true;
+    }
+}
+
+void SkinLayout::setBarRect(int bar, const Rect& rect) {
+    if (SkinBar* b = mutableBar(bar)) {
+        b->rect = rect;
+        m_dirty = true;
+    }
+}
+
+void SkinLayout::setBarClipWidth(int bar, int clipWidth) {
+    if (SkinBar* b = mutableBar(bar))
+        b->clipWidth = clipWidth;
+}
+
+void SkinLayout::copyBarColours(int from, int to) {
+    const SkinBar* source = bar(from);
+    SkinBar* target = mutableBar(to);
+    if (!source || !target)
+        return;
+    target->hasColour = source->hasColour;
+    target->colour = source->colour;
+    target->separatorColour = source->separatorColour;
+}
+
+void SkinLayout::setBarElements(int bar, std::vector<int> elements) {
+    if (SkinBar* b = mutableBar(bar)) {
+        b->elements = std::move(elements);
+        m_dirty = true;
+    }
+}
+
+void SkinLayout::setElementVisible(int index, bool visible) {
+    if (element(index)) {
+        m_model.elements[static_cast<size_t>(index)].visible = visible;
+        m_dirty = true;
+    }
+}
+
+void SkinLayout::setHoverMessages(int index, int enterMessage, int leaveMessage) {
+    if (element(index)) {
+        m_runtime[static_cast<size_t>(index)].enterMessage = enterMessage;
+        m_runtime[static_cast<size_t>(index)].leaveMessage = leaveMessage;
+    }
+}
+
+void SkinLayout::setLatched(int index, bool latched) {
+    if (!element(index))
+        return;
+    m_runtime[static_cast<size_t>(index)].released = !latched;
+    redrawElement(index);
 }
 
 // ---------------------------------------------------------------------------
@@ -234,105 +284,12 @@ std::unique_ptr<platform::Bitmap> SkinLayout::loadBitmap(int number) const {
     return m_owner->graphics().createBitmap(*dib);
 }
 
-//   (0,0) TL ===== TM TM TM ===== TR (W,0)
-//         LT                      RT
-//         LM                      RM      the middle tiles repeat, the last
-//         LM                      RM      copy cut to fit
-//         LB                      RB
-//         BL ===== BM BM BM ===== BR (W,H)
 void SkinLayout::paintBorder() {
-    if (m_border || !m_owner || m_client.empty())
+    if (m_border.bitmap() || !m_owner || m_client.empty())
         return;
-    const int w = m_client.width;
-    const int h = m_client.height;
-    m_border = m_owner->graphics().createBitmap(m_client);
-    m_borderSizes = {};
-    std::unique_ptr<platform::Canvas> canvas = m_border ? m_owner->graphics().canvasOn(*m_border) : nullptr;
-    if (canvas && m_drawBorder) {
-        platform::Colour fill = m_package ? m_package->settings().colour(SkinColourString::WindowFill) : 0;
-        canvas->fillRect({0, 0, w, h}, fill);
-        std::array<std::unique_ptr<platform::Bitmap>, 12> piece;
-        for (int i = 0; i < 12; ++i)
-            piece[static_cast<size_t>(i)] = loadBitmap(m_frameBitmaps[static_cast<size_t>(i)]);
-        auto size = [&](int i) {
-            return piece[static_cast<size_t>(i)] ? piece[static_cast<size_t>(i)]->size() : Size{};
-        };
-        auto draw = [&](int i, int x, int y) {
-            if (piece[static_cast<size_t>(i)])
-                canvas->drawBitmap(*piece[static_cast<size_t>(i)], rectAt({0, 0}, size(i)), {x, y});
-        };
-        // A tile repeated along one axis between from and to, the last copy cut.
-        auto tile = [&](int i, bool horizontal, int fixed, int from, int to) {
-            Size t = size(i);
-            int step = horizontal ? t.width : t.height;
-            if (step <= 0)
-                return;
-            for (int at = from; at < to; at += step) {
-                int length = std::min(step, to - at);
-                if (horizontal)
-                    canvas->drawBitmap(*piece[static_cast<size_t>(i)], {0, 0, length, t.height}, {at, fixed});
-                else
-                    canvas->drawBitmap(*piece[static_cast<size_t>(i)], {0, 0, t.width, length}, {fixed, at});
-            }
-        };
-        using namespace FrameBitmap;
-        draw(TopLeft, 0, 0);
-        draw(TopRight, w - size(TopRight).width, 0);
-        tile(TopMiddle, true, 0, size(TopLeft).width, w - size(TopRight).width);
-        const int top = size(TopLeft).height;
-
-        draw(BottomLeft, 0, h - size(BottomLeft).height);
-        draw(BottomRight, w - size(BottomRight).width, h - size(BottomRight).height);
-        tile(BottomMiddle, true, h - size(BottomMiddle).height, size(BottomLeft).width,
-             w - size(BottomRight).width);
-        const int bottom = size(BottomLeft).height;
-
-        draw(LeftTop, 0, top);
-        draw(LeftBottom, 0, h - bottom - size(LeftBottom).height);
-        tile(LeftMiddle, false, 0, top + size(LeftTop).height, h - bottom - size(LeftBottom).height);
-
-        draw(RightTop, w - size(RightTop).width, top);
-        draw(RightBottom, w - size(RightBottom).width, h - bottom - size(RightBottom).height);
-        tile(RightMiddle, false, w - size(RightMiddle).width, top + size(RightTop).height,
-             h - bottom - size(RightBottom).height);
-        m_borderSizes = {top, bottom, size(LeftTop).width, size(RightTop).width};
-    }
-    if (m_shapeWindow)
+    m_border.compose(m_owner->graphics(), m_package, m_client);
+    if (m_border.shapesWindow())
         m_owner->window().setShape(windowShape());
-}
-
-Region SkinLayout::windowShape() const {
-    Region shape(rectAt({0, 0}, m_client));
-    if (m_maximized || !m_package)
-        return shape;
-    using namespace FrameBitmap;
-    for (int corner = MaskTopLeft; corner <= MaskBottomRight; ++corner) {
-        int number = m_frameBitmaps[static_cast<size_t>(corner)];
-        if (number < 0)
-            continue;
-        auto mask = m_package->loadBitmap(number);
-        if (!mask)
-            continue;
-        bool right = corner == MaskTopRight || corner == MaskBottomRight;
-        bool bottom = corner == MaskBottomLeft || corner == MaskBottomRight;
-        int ox = right ? m_client.width - mask->width : 0;
-        int oy = bottom ? m_client.height - mask->height : 0;
-        // White runs of each row come out as one rectangle.
-        for (int y = 0; y < mask->height; ++y) {
-            int x = 0;
-            while (x < mask->width) {
-                if (!isWhite(mask->at(x, y))) {
-                    ++x;
-                    continue;
-                }
-                int start = x;
-                while (x < mask->width && isWhite(mask->at(x, y)))
-                    ++x;
-                shape.subtract({ox + start, oy + y, ox + x, oy + y + 1});
-            }
-        }
-    }
-    return shape;
 }
 
 // ---------------------------------------------------------------------------
@@ -367,16 +324,16 @@ const platform::Bitmap* SkinLayout::imageOf(int index) {
 }
 
 const platform::Bitmap* SkinLayout::secondImageOf(int index) {
-    ElementRuntime* r = runtime(index);
-    if (!r)
+    if (!element(index))
         return nullptr;
-    if (!r->image2 && !r->image2Failed) {
+    ElementRuntime* r = &m_runtime[static_cast<size_t>(index)];
+    if (!r->secondImage && !r->secondImageFailed) {
         const SkinElement& e = m_model.elements[static_cast<size_t>(index)];
         if (e.cellWidth2 > 0 && e.cellHeight2 > 0)
-            r->image2 = loadBitmap(e.bitmap2);
-        r->image2Failed = !r->image2;
+            r->secondImage = loadBitmap(e.bitmap2);
+        r->secondImageFailed = !r->secondImage;
     }
-    return r->image2.get();
+    return r->secondImage.get();
 }
 
 void SkinLayout::drawElement(platform::Canvas& canvas, int index) {
@@ -427,8 +384,8 @@ void SkinLayout::redrawElement(int index) {
         return;
     rect.right = rect.left + drawnWidth(index);
     background->pushClip(rect);
-    if (m_border)
-        background->drawBitmap(*m_border, rect, {rect.left, rect.top});
+    if (const platform::Bitmap* border = m_border.bitmap())
+        background->drawBitmap(*border, rect, {rect.left, rect.top});
     for (int k = 1; k < barCount(); ++k) {
         const SkinBar& b = m_model.bars[static_cast<size_t>(k)];
         if (!b.created)
@@ -474,18 +431,19 @@ int SkinLayout::hitTest(Point p) const {
 }
 
 void SkinLayout::setState(int index, int state) {
-    ElementRuntime* r = runtime(index);
-    if (!r)
+    if (!element(index))
         return;
-    r->state = state;
+    m_runtime[static_cast<size_t>(index)].state = state;
     redrawElement(index);
 }
 
 void SkinLayout::setEnabled(int index, bool enabled) {
-    ElementRuntime* r = runtime(index);
-    if (!r || r->enabled == enabled)
+    if (!element(index))
         return;
-    r->enabled = enabled;
+    ElementRuntime& r = m_runtime[static_cast<size_t>(index)];
+    if (r.enabled == enabled)
+        return;
+    r.enabled = enabled;
     redrawElement(index);
 }
 
@@ -501,11 +459,11 @@ void SkinLayout::releaseGroup(int group, int exceptIndex) {
 }
 
 void SkinLayout::menuClosed(int index, bool pointerOver) {
-    ElementRuntime* r = runtime(index);
-    if (!r)
+    if (!element(index))
         return;
-    r->released = true;
-    r->menuClosedMark = pointerOver;
+    ElementRuntime& r = m_runtime[static_cast<size_t>(index)];
+    r.released = true;
+    r.menuClosedMark = pointerOver;
     setState(index, pointerOver ? kStateHover : kStateNormal);
 }
 
@@ -529,26 +487,12 @@ void SkinLayout::showCursor(platform::Cursor cursor) {
 }
 
 void SkinLayout::onSetCursor(Point p, bool inClient) {
-    if (m_maximized || !inClient) {
-        m_mode = TrackingMode::None;
-        showCursor(platform::Cursor::Arrow);
-        return;
-    }
-    const int w = m_client.width;
-    const int h = m_client.height;
-    if (m_sizeGrip >= 0 && contains(elementRect(m_sizeGrip), p)) {
-        m_mode = TrackingMode::SizeGrip;
-        showCursor(platform::Cursor::SizeNWSE);
-    } else if (p.y <= kEdgeZone || p.y >= h - kEdgeZone) {
-        m_mode = p.y <= kEdgeZone ? TrackingMode::Top : TrackingMode::Bottom;
-        showCursor(platform::Cursor::SizeNS);
-    } else if (p.x <= kEdgeZone || p.x >= w - kEdgeZone) {
-        m_mode = p.x <= kEdgeZone ? TrackingMode::Left : TrackingMode::Right;
-        showCursor(platform::Cursor::SizeWE);
-    } else {
-        m_mode = TrackingMode::None;
-        showCursor(platform::Cursor::Arrow);
-    }
+    std::optional<Rect> sizeGrip;
+    if (m_sizeGrip >= 0)
+        sizeGrip = elementRect(m_sizeGrip);
+    WindowTracking::Zone zone = WindowTracking::zoneAt(p, inClient, m_client, m_maximized, sizeGrip);
+    m_tracking.setMode(zone.mode);
+    showCursor(zone.cursor);
 }
 
 void SkinLayout::enter(int index) {
@@ -566,19 +510,19 @@ void SkinLayout::enter(int index) {
 }
 
 void SkinLayout::onMouseMove(Point p, Point screen, int minWidth, int minHeight) {
-    if (m_tracking) {
-        trackTo(screen, minWidth, minHeight);
+    if (m_tracking.isTracking()) {
+        std::optional<Rect> outline = m_tracking.follow(screen, minWidth, minHeight);
+        if (outline && m_owner && m_owner->outline())
+            m_owner->outline()->show(*outline);
         return;
     }
-    const bool mainMode = m_package && m_package->launchMode() == LaunchMode::Primary;
     const int e = hitTest(p);
     const ElementRuntime* r = runtime(e);
     if (r && r->enterMessage >= 0) {
-        if (mainMode && e == kMailStateElement && m_owner)
-            m_owner->loop().post(m_owner->mainFrame(),
-                                 {kMailState, static_cast<uint64_t>(m_owner->mailState()), 0, nullptr});
+        if (m_owner)
+            m_owner->pointerOverElement(e);
         // A resize zone under the element keeps its cursor: a press there resizes.
-        if (m_mode == TrackingMode::None) {
+        if (m_tracking.mode() == TrackingMode::None) {
             const SkinElement& el = m_model.elements[static_cast<size_t>(e)];
             showCursor(el.command > 0 && r->handCursor ? platform::Cursor::Hand : platform::Cursor::Arrow);
         }
@@ -588,19 +532,19 @@ void SkinLayout::onMouseMove(Point p, Point screen, int minWidth, int minHeight)
         return;
     }
     if (m_hovered >= 0) {
-        if (mainMode && m_owner)
-            m_owner->loop().post(m_owner->mainFrame(),
-                                 {kMailState, static_cast<uint64_t>(m_owner->mailState()), 0, nullptr});
-        int left = m_hovered;
-        m_hovered = -1;
-        setState(left, kStateNormal);
-        post(m_runtime[static_cast<size_t>(left)].leaveMessage, left);
+        if (m_owner)
+            m_owner->pointerLeftElements();
+        leave();
     }
 }
 
 void SkinLayout::onMouseLeave() {
-    if (m_tracking || m_hovered < 0)
+    if (m_tracking.isTracking() || m_hovered < 0)
         return;
+    leave();
+}
+
+void SkinLayout::leave() {
     int left = m_hovered;
     m_hovered = -1;
     setState(left, kStateNormal);
@@ -633,14 +577,9 @@ bool SkinLayout::onButtonDown(Point p, Point screen) {
     if (!m_owner)
         return false;
     const bool mayTrack = m_owner->mayTrack();
-    if (m_mode != TrackingMode::None && m_mode != TrackingMode::Move && mayTrack) {
-        Rect frame = m_owner->window().frameRect();
-        if (m_mode == TrackingMode::SizeGrip)
-            m_offset = {frame.right - screen.x, frame.bottom - screen.y};
-        m_trackRect = frame;
-        m_trackStart = frame;
-        m_tracking = true;
-        m_owner->window().capturePointer();
+    const TrackingMode mode = m_tracking.mode();
+    if (mode != TrackingMode::None && mode != TrackingMode::Move && mayTrack) {
+        startTracking(screen);
         return true;
     }
     int e = hitTest(p);
@@ -648,65 +587,17 @@ bool SkinLayout::onButtonDown(Point p, Point screen) {
         return pressElement(e);
     if (m_maximized || !mayTrack)
         return false;
-    Rect frame = m_owner->window().frameRect();
-    m_mode = TrackingMode::Move;
-    m_offset = {screen.x - frame.left, screen.y - frame.top};
-    m_trackRect = frame;
-    m_trackStart = frame;
-    m_tracking = true;
-    m_owner->window().capturePointer();
+    m_tracking.setMode(TrackingMode::Move);
+    startTracking(screen);
     return false;
 }
 
-// The tracking rectangle follows the pointer, never below the minimum size:
-//   Left/Top      move that edge; the opposite edge stays
-//   Right/Bottom  move that edge (a pointer at or before the opposite edge is ignored)
-//   Move          the whole rectangle, keeping the pointer's offset
-//   SizeGrip      the bottom-right corner, keeping the pointer's offset from it
-void SkinLayout::trackTo(Point screen, int minWidth, int minHeight) {
-    Rect r = m_trackRect;
-    auto fitsW = [&](int width) {
-        return width > 0 && width >= minWidth;
-    };
-    auto fitsH = [&](int height) {
-        return height > 0 && height >= minHeight;
-    };
-    switch (m_mode) {
-    case TrackingMode::Left:
-        if (fitsW(r.right - screen.x))
-            r.left = screen.x;
-        break;
-    case TrackingMode::Right:
-        if (fitsW(screen.x - r.left))
-            r.right = screen.x;
-        break;
-    case TrackingMode::Top:
-        if (fitsH(r.bottom - screen.y))
-            r.top = screen.y;
-        break;
-    case TrackingMode::Bottom:
-        if (fitsH(screen.y - r.top))
-            r.bottom = screen.y;
-        break;
-    case TrackingMode::Move:
-        r = offsetBy(r, screen.x - m_offset.x - r.left, screen.y - m_offset.y - r.top);
-        break;
-    case TrackingMode::SizeGrip:
-        if (fitsW(screen.x + m_offset.x - r.left))
-            r.right = screen.x + m_offset.x;
-        if (fitsH(screen.y + m_offset.y - r.top))
-            r.bottom = screen.y + m_offset.y;
-        break;
-    case TrackingMode::None:
-        return;
-    }
-    m_trackRect = r;
-    if (m_owner && m_owner->outline())
-        m_owner->outline()->show(r);
+void SkinLayout::startTracking(Point screen) {
+    m_tracking.begin(m_owner->window().frameRect(), screen);
+    m_owner->window().capturePointer();
 }
 
 void SkinLayout::stopTracking() {
-    m_tracking = false;
     if (m_owner) {
         m_owner->window().releasePointer();
         if (m_owner->outline())
@@ -715,29 +606,21 @@ void SkinLayout::stopTracking() {
 }
 
 void SkinLayout::onButtonUp(Point p, Point) {
-    if (m_tracking) {
+    if (m_tracking.isTracking()) {
         stopTracking();
-        if (m_trackRect != m_trackStart && m_owner) {
-            Rect r = m_trackRect;
-            if (m_mode != TrackingMode::Move) {
-                Rect work = m_owner->workArea();
-                if (!isEmpty(work))
-                    r = intersect(r, work);
-            }
-            if (!isEmpty(r))
-                m_owner->applyTrackingRect(r, m_mode);
-        }
-        m_mode = TrackingMode::None;
+        auto outcome = m_tracking.finish([this] { return m_owner ? m_owner->workArea() : Rect{}; });
+        if (outcome && m_owner)
+            m_owner->applyTrackingRect(outcome->rect, outcome->mode);
         m_pressed = -1;
         return;
     }
     const int pressed = m_pressed;
     m_pressed = -1;
-    ElementRuntime* r = runtime(m_hovered);
-    if (!r)
+    if (!element(m_hovered))
         return;
-    r->menuClosedMark = false;
-    if (!r->enabled)
+    ElementRuntime& r = m_runtime[static_cast<size_t>(m_hovered)];
+    r.menuClosedMark = false;
+    if (!r.enabled)
         return;
     Rect rect = elementRect(m_hovered);
     if (contains(rect, p)) {
@@ -768,7 +651,7 @@ bool SkinLayout::toggleMaximize(const Rect& workArea, bool savePlacement) {
         return m_maximized;
     platform::Window& window = m_owner->window();
     m_maximized = !m_maximized;
-    m_border.reset();
+    m_border.invalidate();
     if (m_maximized) {
         if (savePlacement || isEmpty(m_normalRect))
             m_normalRect = window.frameRect();
@@ -786,7 +669,7 @@ void SkinLayout::onSize(Size client) {
     if (client == m_client)
         return;
     m_client = client;
-    m_border.reset();
+    m_border.invalidate();
     m_dirty = true;
 }
 

@@ -5,8 +5,10 @@
 #include "platform/Geometry.h"
 #include "platform/Window.h"
 #include "skin/SkinBar.h"
+#include "skin/SkinBorder.h"
 #include "skin/SkinElement.h"
 #include "skin/WellKnownSlot.h"
+#include "skin/WindowTracking.h"
 
 #include <array>
 #include <memory>
@@ -74,22 +76,9 @@ struct ElementRuntime {
     // The picture strips, loaded on first use; a failed load is not retried.
     std::unique_ptr<platform::Bitmap> image;
     bool imageFailed = false;
-    std::unique_ptr<platform::Bitmap> image2;
-    bool image2Failed = false;
+    std::unique_ptr<platform::Bitmap> secondImage;
+    bool secondImageFailed = false;
 };
-
-// Where the pointer is driving the window.
-enum class TrackingMode : int { None = 0, Left = 1, Right = 2, Top = 3, Bottom = 4, Move = 5, SizeGrip = 6 };
-
-// Frame bitmaps: three pieces for each edge, then the four corner shape masks.
-namespace FrameBitmap {
-constexpr int TopLeft = 0, TopRight = 1, TopMiddle = 2;
-constexpr int BottomLeft = 3, BottomRight = 4, BottomMiddle = 5;
-constexpr int LeftTop = 6, LeftBottom = 7, LeftMiddle = 8;
-constexpr int RightTop = 9, RightBottom = 10, RightMiddle = 11;
-constexpr int MaskTopLeft = 12, MaskTopRight = 13, MaskBottomLeft = 14, MaskBottomRight = 15;
-constexpr int Count = 16;
-} // namespace FrameBitmap
 
 // The picture cell an element shows for its state (cells: normal, hover,
 // pressed, disabled).
@@ -97,18 +86,20 @@ int chooseCell(int state, bool enabled, bool latched);
 
 // The model of a frame's skinned surface, and its life on screen. The parse
 // fills the model; the owning SkinWindow has it lay out bars and elements,
-// paint the border, hit-test, and follow the pointer (hover, press, window
-// moves and resizes).
+// paint (the border through SkinBorder), hit-test, and follow the pointer
+// (hover, press, and window moves and resizes through WindowTracking).
+//
+// The layout is the model's one writer: frames change bars and elements
+// through the operations below, never the model itself.
 class SkinLayout {
 public:
     // Margin the hit test leaves inside every element.
     static constexpr int kHitShrink = 2;
     // Width of the resizing zones along the window's edges.
-    static constexpr int kEdgeZone = 4;
+    static constexpr int kEdgeZone = WindowTracking::kEdgeZone;
 
     void setModel(LayoutModel model);
     const LayoutModel& model() const { return m_model; }
-    LayoutModel& model() { return m_model; }
 
     int elementCount() const { return static_cast<int>(m_model.elements.size()); }
     int barCount() const { return static_cast<int>(m_model.bars.size()); }
@@ -128,20 +119,37 @@ public:
         return -1;
     }
 
+    // --- What frames change -------------------------------------------------
+    // Each ignores an index outside the arrays and lays the bars out again
+    // where that is needed.
+
+    void setBarVisible(int bar, bool visible);
+    // The bar's record rectangle, before its anchors place it.
+    void setBarRect(int bar, const Rect& rect);
+    // 0: the bar draws its elements whole.
+    void setBarClipWidth(int bar, int clipWidth);
+    // `to` takes the fill and separator colours of `from`.
+    void copyBarColours(int from, int to);
+    // The bar's elements in a new order (the same elements).
+    void setBarElements(int bar, std::vector<int> elements);
+    void setElementVisible(int index, bool visible);
+    // Messages posted (with the element index) when the pointer enters and
+    // leaves the element; 0 for none.
+    void setHoverMessages(int index, int enterMessage, int leaveMessage);
+    // A toggle held down (latched) or let up, drawn anew.
+    void setLatched(int index, bool latched);
+
     // --- Run time -----------------------------------------------------------
 
     void setOwner(SkinWindow* owner) { m_owner = owner; }
     void setPackage(const SkinPackage* package);
-    void setFrameBitmap(int index, int number);
+    void setFrameBitmap(int index, int number) { m_border.setFrameBitmap(index, number); }
     void setSizeGrip(int index) { m_sizeGrip = element(index) ? index : -1; }
     int sizeGrip() const { return m_sizeGrip; }
-    void setDrawBorder(bool on) { m_drawBorder = on; }
-    void setShapeWindow(bool on) { m_shapeWindow = on; }
+    void setDrawBorder(bool on) { m_border.setDrawBorder(on); }
+    void setShapeWindow(bool on) { m_border.setShapeWindow(on); }
 
     const ElementRuntime* runtime(int index) const {
-        return element(index) ? &m_runtime[static_cast<size_t>(index)] : nullptr;
-    }
-    ElementRuntime* runtime(int index) {
         return element(index) ? &m_runtime[static_cast<size_t>(index)] : nullptr;
     }
     Rect elementRect(int index) const;
@@ -157,14 +165,14 @@ public:
     // Composes the border for the client size into the cached border bitmap and
     // gives the window its shape; does nothing while the cache is valid.
     void paintBorder();
-    const platform::Bitmap* border() const { return m_border.get(); }
-    int topBorder() const { return m_borderSizes[0]; }
-    int bottomBorder() const { return m_borderSizes[1]; }
-    int leftBorder() const { return m_borderSizes[2]; }
-    int rightBorder() const { return m_borderSizes[3]; }
+    const platform::Bitmap* border() const { return m_border.bitmap(); }
+    int topBorder() const { return m_border.top(); }
+    int bottomBorder() const { return m_border.bottom(); }
+    int leftBorder() const { return m_border.left(); }
+    int rightBorder() const { return m_border.right(); }
     // The window shape for the client size (the rectangle less the corner
     // masks' white pixels, or the whole rectangle while maximized).
-    Region windowShape() const;
+    Region windowShape() const { return m_border.shape(m_package, m_client, m_maximized); }
 
     // Draws the coloured bars and every drawable element (bars 1 and up, then bar 0).
     void paintBars(platform::Canvas& canvas);
@@ -196,12 +204,15 @@ public:
 
     bool isMaximized() const { return m_maximized; }
     int hovered() const { return m_hovered; }
-    bool isTracking() const { return m_tracking; }
-    TrackingMode trackingMode() const { return m_mode; }
-    const Rect& trackingRect() const { return m_trackRect; }
+    bool isTracking() const { return m_tracking.isTracking(); }
+    TrackingMode trackingMode() const { return m_tracking.mode(); }
+    const Rect& trackingRect() const { return m_tracking.rect(); }
     Size clientSize() const { return m_client; }
 
 private:
+    SkinBar* mutableBar(int index) {
+        return bar(index) ? &m_model.bars[static_cast<size_t>(index)] : nullptr;
+    }
     const platform::Bitmap* imageOf(int index);
     void layoutBar(int k, const Rect& barArea);
     Rect placeElement(const SkinElement& e, const Rect& barArea, std::optional<int> rowX) const;
@@ -209,9 +220,10 @@ private:
     bool postsOnPress(int index) const;
     void post(int message, int index);
     void enter(int index);
+    void leave();
     bool pressElement(int index);
     void redrawElement(int index);
-    void trackTo(Point screen, int minWidth, int minHeight);
+    void startTracking(Point screen);
     void stopTracking();
     std::unique_ptr<platform::Bitmap> loadBitmap(int number) const;
     void showCursor(platform::Cursor cursor);
@@ -222,28 +234,15 @@ private:
 
     SkinWindow* m_owner = nullptr;
     const SkinPackage* m_package = nullptr;
-    std::array<int, FrameBitmap::Count> m_frameBitmaps = [] {
-        std::array<int, FrameBitmap::Count> none;
-        none.fill(-1);
-        return none;
-    }();
+    SkinBorder m_border;
     int m_sizeGrip = -1;
-    bool m_drawBorder = true;
-    bool m_shapeWindow = true;
     bool m_maximized = false;
     bool m_dirty = true;
     Size m_client;
 
-    std::unique_ptr<platform::Bitmap> m_border;
-    std::array<int, 4> m_borderSizes{}; // top, bottom, left, right
-
     int m_hovered = -1;
     int m_pressed = -1; // the element the button went down on, until it comes up
-    bool m_tracking = false;
-    TrackingMode m_mode = TrackingMode::None;
-    Rect m_trackRect;  // where the window would go, on the screen
-    Rect m_trackStart; // the window's rectangle when tracking began
-    Point m_offset;    // pointer to the window's origin (move) or bottom-right corner (size grip)
+    WindowTracking m_tracking;
     Rect m_normalRect; // the window's rectangle before it was maximized
     platform::Cursor m_cursor = platform::Cursor::Arrow;
 };

@@ -96,9 +96,10 @@ public:
     // such pages are not drawn when only the title is repainted.
     virtual std::string currentAddress() const { return {}; }
     virtual std::string reportingServer() const { return {}; }
-    // The mail indicator state the layout reports to the main frame.
-    virtual int mailState() const { return 0; }
-    virtual platform::WindowId mainFrame() const { return m_id; }
+    // The pointer moved over an element it may hover (again), or left the
+    // element it was over for empty frame area.
+    virtual void pointerOverElement(int /*index*/) {}
+    virtual void pointerLeftElements() {}
 
     // --- Window events ----------------------------------------------------------
     void onPaint(platform::Canvas& canvas, const Rect& dirty) override;

@@ -38,7 +38,6 @@ bool BrowserPanel::Create(platform::BrowserFactory& factory, platform::Window& p
     m_host->setVisible(visible);
     // Files dropped on the content page open in it; the other panels refuse drops.
     m_browser.RegisterAsDropTarget(m_controlId == kContentPanelId);
-    createPageCache();
     setBounds(m_bounds);
     return true;
 }
@@ -46,7 +45,6 @@ bool BrowserPanel::Create(platform::BrowserFactory& factory, platform::Window& p
 void BrowserPanel::Destroy() {
     if (!m_host)
         return;
-    deletePageCache();
     m_browser.Destroy();
     m_parent->removeChild(*m_host);
     m_host.reset();

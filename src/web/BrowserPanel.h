@@ -63,9 +63,6 @@ public:
     void ExternalCall(const std::string& message) override;
 
 private:
-    // The panel's page cache is made with the window and deleted with it.
-    void createPageCache() {}
-    void deletePageCache() {}
     // A page in the content panel moved its window: the main frame moves so
     // that the panel lands where the page asked; the page itself never moves
     // inside its panel.

@@ -127,3 +127,30 @@ TEST(AddressBar, AddressesThePageShowsAreNeverCompleted) {
     f.bar.showAddress("http://example.com/", "http://example.com/", false, "");
     EXPECT_EQ(f.combo.text(), "http://example.com/");
 }
+
+TEST(AddressBar, OnlyTheTypedAddressesPageEntersTheList) {
+    Field f;
+    const std::string home = "http://portal.test/z1000/tolvamain.htm";
+    // The portal's first home page is shown, not remembered.
+    f.bar.pageCompleted(home + "?x=1", home, "");
+    EXPECT_EQ(f.combo.text(), home + "?x=1");
+    EXPECT_TRUE(f.combo.items.empty());
+
+    f.combo.userEdit("  news.test/a  ");
+    EXPECT_EQ(f.bar.takeEnteredText(), "news.test/a");
+    f.bar.typedNavigationStarted();
+    f.bar.pageCompleted("http://news.test/a", home, "");
+    EXPECT_EQ(f.combo.items, std::vector<std::string>{"http://news.test/a"});
+
+    // A page the user did not type is shown as it is and not added.
+    f.bar.pageCompleted("http://other.test/", home, "");
+    EXPECT_EQ(f.combo.text(), "http://other.test/");
+    EXPECT_EQ(f.combo.items.size(), 1u);
+
+    // Choosing the entry just typed (in any case) opens nothing again; another one does.
+    f.combo.items = {"NEWS.TEST/A", " http://b.test/ "};
+    f.combo.chosen = 0;
+    EXPECT_EQ(f.bar.takeChosenText(), std::nullopt);
+    f.combo.chosen = 1;
+    EXPECT_EQ(f.bar.takeChosenText(), "http://b.test/");
+}

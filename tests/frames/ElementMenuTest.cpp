@@ -93,9 +93,9 @@ TEST(ElementMenu, OverflowingElementsGoOnTopWithTheirLabels) {
     model.bars[1].elements = {0, 1, 2, 3, 4, 5};
     model.bars[1].hasMore = true;
     model.bars[1].lastMarked = 3;
+    model.bars[1].firstOverflow = 1; // as the layout pass leaves it
     SkinLayout layout;
     layout.setModel(model);
-    layout.model().bars[1].firstOverflow = 1;
 
     auto tooltip = [](int n) {
         return n == 2008 ? std::string("Help pages") : std::string();
@@ -111,7 +111,8 @@ TEST(ElementMenu, OverflowingElementsGoOnTopWithTheirLabels) {
     EXPECT_TRUE(entries[2].separator);
     EXPECT_EQ(entries[3].text, "&Edit");
 
-    layout.model().bars[1].firstOverflow = -1;
+    model.bars[1].firstOverflow = -1;
+    layout.setModel(model);
     std::vector<platform::MenuEntry> plain = menuEntries(mainMenu());
     addOverflowEntries(plain, layout, 1, tooltip);
     EXPECT_EQ(plain.size(), 6u);

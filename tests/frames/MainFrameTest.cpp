@@ -517,3 +517,45 @@ TEST_F(MainFrameTest, KeysGoToTheAddressFieldWhileItHasTheFocus) {
     controls.combos[0]->focused = true;
     EXPECT_FALSE(frame->onKey({0xff09, "", 0})); // Tab stays in the field
 }
+
+TEST_F(MainFrameTest, HoverOnTheMailElementReportsTheMailState) {
+    store(43, "90100,0050,0900,0700");
+    for (int mode : {0, 1}) {
+        auto frame = makeFrame(mode);
+        ASSERT_TRUE(frame->create());
+        // Twelve buttons in a row: element 11 is the mail element.
+        LayoutModel model;
+        model.bars.resize(1);
+        model.bars[0].created = true;
+        for (int i = 0; i < 12; ++i) {
+            SkinElement e;
+            e.x = 30 * i + 10;
+            e.y = 100;
+            e.width = e.height = 20;
+            e.command = kRefresh;
+            e.bitmap = 600;
+            model.elements.push_back(e);
+            model.bars[0].elements.push_back(i);
+        }
+        frame->layout().setModel(std::move(model));
+        window.paint();
+        loop.runPending();
+        frame->received.clear();
+        auto at = [](int x, int y) {
+            platform::MouseEvent e;
+            e.pos = e.screen = {x, y};
+            return e;
+        };
+        frame->onMouseMove(at(30 * 11 + 20, 110));
+        frame->onMouseMove(at(30 * 10 + 20, 110));
+        frame->onMouseMove(at(600, 300));
+        loop.runPending();
+        std::vector<platform::MessageId> ids;
+        for (const platform::Message& m : frame->received)
+            ids.push_back(m.id);
+        // Only the primary window reports it.
+        EXPECT_EQ(ids, mode == 0 ? (std::vector<platform::MessageId>{kMailState, kMailState})
+                                 : std::vector<platform::MessageId>{})
+            << "mode " << mode;
+    }
+}

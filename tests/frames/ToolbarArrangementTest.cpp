@@ -90,8 +90,8 @@ TEST(ToolbarArrangement, CollapsedVerticalToolbarTakesTheStoredOrderInBothToolba
 
 TEST(ToolbarArrangement, HorizontalChoiceHidesTheVerticalToolbarAndSeparator) {
     SkinLayout layout = twoToolbars();
-    layout.model().bars[1].visible = true;
-    layout.model().bars[3].visible = true;
+    layout.setBarVisible(1, true);
+    layout.setBarVisible(3, true);
     EXPECT_EQ(applyToolbarArrangement(layout, parseToolbarArrangement("h+006+007-008+009")),
               ToolbarChoice::Horizontal);
     EXPECT_FALSE(layout.model().bars[1].visible);
@@ -133,7 +133,9 @@ TEST(ToolbarArrangement, MoreElementStaysLast) {
 TEST(ToolbarArrangement, NothingChosenStoresEmptyAndAMissingBarChoosesNothing) {
     SkinLayout layout = twoToolbars();
     EXPECT_EQ(formatToolbarArrangement(layout, ToolbarChoice::None, false), "");
-    layout.model().specialBars.maxix = -1;
+    LayoutModel withoutHorizontal = layout.model();
+    withoutHorizontal.specialBars.maxix = -1;
+    layout.setModel(std::move(withoutHorizontal));
     EXPECT_EQ(applyToolbarArrangement(layout, parseToolbarArrangement("h+006")), ToolbarChoice::None);
     EXPECT_EQ(formatToolbarArrangement(layout, ToolbarChoice::Horizontal, false), "");
 }

@@ -310,8 +310,7 @@ TEST(SkinPress, MenuClosedOnItsButtonSwallowsTheNextPress) {
 
 TEST(SkinHover, EntersAndLeavesWithTheirMessagesAndCursor) {
     PressFixture f;
-    f.layout().runtime(f.plain)->enterMessage = 0x500;
-    f.layout().runtime(f.plain)->leaveMessage = 0x501;
+    f.layout().setHoverMessages(f.plain, 0x500, 0x501);
     f.move(320, 120);
     EXPECT_EQ(f.layout().hovered(), f.plain);
     EXPECT_EQ(f.layout().runtime(f.plain)->state, kStateHover);

@@ -19,10 +19,13 @@ public:
     Rect viewRect() const override { return view; }
     Rect excludedRect() const override { return excluded; }
     std::string currentAddress() const override { return address; }
+    void pointerOverElement(int index) override { hover.push_back(index); }
+    void pointerLeftElements() override { hover.push_back(-1); }
 
     Rect view;
     Rect excluded;
     std::string address;
+    std::vector<int> hover; // the elements the pointer rested on, -1 where it left them
 };
 
 // A 640 x 480 frame on the test skin:
@@ -129,8 +132,11 @@ TEST_F(PaintFixture, DisabledAndLatchedElementsShowTheirCells) {
     window.paint(frame->layout().elementRect(3));
     EXPECT_EQ(screen(25, 105), opaque(TestColour::Cells[3]));
 
-    frame->layout().model().elements[1].toggle = true;
-    frame->layout().runtime(1)->released = false;
+    LayoutModel withToggle = frame->layout().model();
+    withToggle.elements[1].toggle = true;
+    frame->layout().setModel(std::move(withToggle));
+    window.paint();
+    frame->layout().setLatched(1, true);
     frame->layout().setState(1, kStateNormal);
     window.paint(frame->layout().elementRect(1));
     EXPECT_EQ(screen(40, 40), opaque(TestColour::Cells[2]));
@@ -182,7 +188,7 @@ TEST_F(PaintFixture, AboutTitlesAreNotDrawn) {
     }
 }
 
-TEST_F(PaintFixture, HoverOnTheMailElementReportsTheMailState) {
+TEST_F(PaintFixture, HoverTellsTheFrameEachElementAndTheWayOut) {
     ModelBuilder m;
     for (int i = 0; i < 12; ++i)
         m.addButton(0, 30 * i + 10, 100, 20, 20);
@@ -195,9 +201,12 @@ TEST_F(PaintFixture, HoverOnTheMailElementReportsTheMailState) {
         return e;
     };
     frame->onMouseMove(at(30 * 11 + 20, 110));
+    frame->onMouseMove(at(30 * 11 + 21, 111));
     frame->onMouseMove(at(30 * 10 + 20, 110));
     frame->onMouseMove(at(600, 300));
-    EXPECT_EQ(loop.ids(), (std::vector<platform::MessageId>{kMailState, kMailState}));
+    frame->onMouseMove(at(610, 300));
+    EXPECT_EQ(frame->hover, (std::vector<int>{11, 11, 10, -1}));
+    EXPECT_TRUE(loop.ids().empty()); // the window base posts nothing of its own
 }
 
 } // namespace
@@ -210,13 +219,15 @@ namespace {
 
 TEST_F(PaintFixture, ElementListDrawsTheSecondPictureAndPostsTheTarget) {
     SkinLayout& layout = frame->layout();
+    LayoutModel model = layout.model();
     for (int i : {0, 1}) {
-        SkinElement& e = layout.model().elements[static_cast<size_t>(i)];
+        SkinElement& e = model.elements[static_cast<size_t>(i)];
         e.bitmap2 = 500;
         e.cellWidth2 = 20;
         e.cellHeight2 = 20;
     }
-    layout.model().elements[1].target = "http://example.test/a";
+    model.elements[1].target = "http://example.test/a";
+    layout.setModel(std::move(model));
     SkinElementList list(layout, loop, frame->id());
     EXPECT_EQ(list.itemHeight(2), 24);
 
