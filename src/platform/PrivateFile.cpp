@@ -105,4 +105,21 @@ Status createFileIfMissing(const std::filesystem::path& path, std::string_view c
     return {};
 }
 
+Status makePrivateFile(const std::filesystem::path& path) {
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kPrivateFileMode));
+    if (!fd || ::fchmod(fd.get(), kPrivateFileMode) != 0)
+        return Error{problem("Cannot make", "the private file", path, errno)};
+    return {};
+}
+
+Status makePrivateFolder(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec)
+        return Error{"Cannot create the folder " + path.string() + ": " + ec.message()};
+    if (::chmod(path.c_str(), kPrivateFolderMode) != 0)
+        return Error{problem("Cannot make", "the private folder", path, errno)};
+    return {};
+}
+
 } // namespace tolva::platform

@@ -9,9 +9,10 @@
 namespace tolva::platform {
 
 // Files that can hold a user's credentials (the settings file with a
-// remembered password, the registry store) are readable and writable by their
-// owner only.
+// remembered password, the registry store, cookie stores) are readable and
+// writable by their owner only, and their folders open to the owner only.
 constexpr mode_t kPrivateFileMode = 0600;
+constexpr mode_t kPrivateFolderMode = 0700;
 
 // Replaces a file's whole content. The content goes to a file beside it
 // (private, named after it and this process), is flushed to the disk and only
@@ -27,6 +28,13 @@ Status replaceFile(const std::filesystem::path& path, std::string_view content, 
 // kept. Succeeds in both cases.
 Status createFileIfMissing(const std::filesystem::path& path, std::string_view content,
                            std::string_view what);
+
+// Makes the file private: an empty one is created when it is missing, an
+// existing one keeps its content and gets the private mode.
+Status makePrivateFile(const std::filesystem::path& path);
+
+// Creates the folder (and the folders above it) and makes the folder itself private.
+Status makePrivateFolder(const std::filesystem::path& path);
 
 // The file a path names once the links of its last part are followed (the
 // path itself when it is no link).

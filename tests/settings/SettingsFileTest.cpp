@@ -1,4 +1,5 @@
 #include "TempDir.h"
+#include "support/FileMode.h"
 
 #include "settings/Settings.h"
 #include "settings/SettingsKeystream.h"
@@ -144,4 +145,25 @@ TEST(SettingsFile, WritersOfOtherFieldsAtTheSameTimeLoseNoneOfThem) {
     ASSERT_TRUE(settings.loadAll());
     for (int writer = 0; writer < kWriters; ++writer)
         EXPECT_EQ(settings.text(kFields[writer]), "writer " + std::to_string(kWrites - 1)) << writer;
+}
+
+TEST(SettingsFile, IsPrivateToItsOwnerFromItsCreationAndAfterEveryWrite) {
+    // A profile's record holds a remembered password.
+    tolva::testing::PermissiveUmask permissive;
+    using tolva::testing::modeOf;
+    TempDir dir;
+    ASSERT_TRUE(Settings(dir / "made.pos").createDefaultFile().ok());
+    EXPECT_EQ(modeOf(dir / "made.pos"), 0600u);
+    ASSERT_TRUE(Settings(dir / "first-write.pos").writeField(3, "1").ok());
+    EXPECT_EQ(modeOf(dir / "first-write.pos"), 0600u);
+
+    // A file an older copy left readable to all is private after its next
+    // write, even one that stores what the file already holds.
+    for (const char* text : {"tq10_other", ""}) {
+        std::filesystem::copy_file(dir / "made.pos", dir / "old.pos",
+                                   std::filesystem::copy_options::overwrite_existing);
+        ASSERT_EQ(::chmod((dir / "old.pos").c_str(), 0644), 0);
+        ASSERT_TRUE(Settings(dir / "old.pos").writeField(0, text).ok());
+        EXPECT_EQ(modeOf(dir / "old.pos"), 0600u) << text;
+    }
 }

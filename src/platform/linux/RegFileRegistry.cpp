@@ -58,8 +58,12 @@ std::filesystem::path RegFileRegistry::defaultPath() {
 Status RegFileRegistry::changed() {
     // Serialise whole saves so two threads' changes cannot interleave their files.
     std::lock_guard lock(m_saveMutex);
+    // The store can hold proxy and portal credentials: its folder is the user's alone.
     std::error_code ec;
-    std::filesystem::create_directories(m_path.parent_path(), ec);
+    if (!m_path.parent_path().empty() && !std::filesystem::is_directory(m_path.parent_path(), ec)) {
+        if (Status made = makePrivateFolder(m_path.parent_path()); !made.ok())
+            return Error{"Cannot write the registry store " + m_path.string() + ": " + made.error()};
+    }
     return replaceFile(m_path, toRegText(), "the registry store");
 }
 
