@@ -13,6 +13,8 @@ namespace tolva {
 // The scrambled settings file "tqc.pos" as bytes: every read and write goes
 // through the keystream from its own position. The file is opened, used and
 // closed for each access, so threads and processes see each other's writes.
+// A write replaces the whole file at once, so a crash never leaves a field
+// half written; the file is private to its owner, as it can hold a password.
 class SettingsFile {
 public:
     explicit SettingsFile(std::filesystem::path path) : m_path(std::move(path)) {}
@@ -28,9 +30,10 @@ public:
     Result<std::vector<uint8_t>> readAll() const;
     // length bytes at position, unscrambled; the same rule for a short file.
     Result<std::vector<uint8_t>> readAt(int position, int length) const;
-    // Scrambles and writes bytes at position without truncating the file. A
-    // missing file is created with default content first; a short one is first
-    // completed with default content, so no hole of unscrambled zeros remains.
+    // Scrambles and writes bytes at position; every other byte of the file
+    // stays as it was. A missing file is created with default content first; a
+    // short one is first completed with default content, so no hole of
+    // unscrambled zeros remains.
     Status writeAt(int position, std::string_view bytes) const;
 
     // The unscrambled default content.

@@ -1,5 +1,7 @@
 #include "settings/UsageTimesFile.h"
 
+#include "platform/PrivateFile.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -10,21 +12,7 @@ namespace {
 // announce a longer length field, which these files never need.
 constexpr size_t kMaxShortString = 254;
 
-Status replaceFile(const std::filesystem::path& path, const std::string& content) {
-    // Written beside the file and renamed over it, so a crash never leaves half a period.
-    std::filesystem::path temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        if (!out.flush())
-            return Error{"Cannot write the usage times file " + temp.string() + "."};
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec)
-        return Error{"Cannot replace the usage times file " + path.string() + ": " + ec.message()};
-    return {};
-}
+constexpr std::string_view kWhat = "the usage times file";
 
 } // namespace
 
@@ -67,12 +55,12 @@ Result<std::optional<UsagePeriod>> UsageTimesFile::read() const {
 
 Status UsageTimesFile::write(const UsagePeriod& period) {
     std::lock_guard lock(m_mutex);
-    return replaceFile(m_path, encode(period));
+    return platform::replaceFile(m_path, encode(period), kWhat);
 }
 
 Status UsageTimesFile::clear() {
     std::lock_guard lock(m_mutex);
-    return replaceFile(m_path, {});
+    return platform::replaceFile(m_path, {}, kWhat);
 }
 
 } // namespace tolva

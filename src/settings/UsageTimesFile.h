@@ -18,7 +18,9 @@ struct UsagePeriod {
 
 // The usage times file "tqc.ini": two archive strings (a one-byte length and
 // the characters), the start and the end of the unreported online period. An
-// empty file means nothing is pending. All its users share one lock.
+// empty file means nothing is pending. All its users share one lock. Every
+// write replaces the whole file at once: a crash leaves the old period or the
+// new one.
 class UsageTimesFile {
 public:
     explicit UsageTimesFile(std::filesystem::path path) : m_path(std::move(path)) {}

@@ -1,5 +1,6 @@
 #include "platform/MemoryRegistry.h"
 #include "platform/linux/RegFileRegistry.h"
+#include "support/FileMode.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -152,4 +153,20 @@ TEST(RegFileRegistry, StoreThatCannotBeWrittenFailsTheChange) {
     tolva::Status status = reg.setValue(RootKey::CurrentUser, "A", "v", RegistryValue::string("x"));
     EXPECT_FALSE(status.ok());
     EXPECT_NE(status.error().find("Cannot write the registry store"), std::string::npos) << status.error();
+}
+
+TEST(RegFileRegistry, StoreAndTheFolderItMakesArePrivate) {
+    // The store keeps proxy and portal credentials.
+    tolva::testing::PermissiveUmask permissive;
+    using tolva::testing::modeOf;
+    TempDir dir;
+    fs::path store = dir.path() / "tolva" / "registry.reg";
+    RegFileRegistry reg(store);
+    ASSERT_TRUE(reg.setValue(RootKey::CurrentUser, "A", "v", RegistryValue::string("1")).ok());
+    EXPECT_EQ(modeOf(store), 0600u);
+    EXPECT_EQ(modeOf(store.parent_path()), 0700u);
+    // A store an older copy left readable to all is private after the next change.
+    ASSERT_EQ(::chmod(store.c_str(), 0644), 0);
+    ASSERT_TRUE(reg.setValue(RootKey::CurrentUser, "A", "v", RegistryValue::string("2")).ok());
+    EXPECT_EQ(modeOf(store), 0600u);
 }

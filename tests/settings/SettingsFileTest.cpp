@@ -1,4 +1,5 @@
 #include "TempDir.h"
+#include "support/FileMode.h"
 
 #include "settings/Settings.h"
 #include "settings/SettingsKeystream.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tolva;
 
@@ -110,4 +113,57 @@ TEST(SettingsFile, TruncatedFileIsCompletedBeforeAWriteAndReadsItsTailAsUnset) {
     std::string plain = unscramble(readText(dir / "tqc.pos"));
     ASSERT_EQ(plain.size(), 38000u);
     EXPECT_EQ(plain.substr(4000 + 2000 * 15 + 1839, 2), std::string("0\0", 2));
+}
+
+TEST(SettingsFile, WritersOfOtherFieldsAtTheSameTimeLoseNoneOfThem) {
+    // A second copy of the program and tqtool write the file while the first
+    // runs: each change must start from the other's, whichever comes first.
+    TempDir dir;
+    const auto path = dir / "tqc.pos";
+    constexpr int kFields[] = {26, 27, 29, 30};
+    constexpr int kWriters = std::size(kFields);
+    constexpr int kWrites = 8;
+    std::vector<pid_t> writers;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Settings settings(path);
+            for (int write = 0; write < kWrites; ++write)
+                if (!settings.writeField(kFields[writer], "writer " + std::to_string(write)).ok())
+                    ::_exit(1);
+            ::_exit(0);
+        }
+        writers.push_back(pid);
+    }
+    for (pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    Settings settings(path);
+    ASSERT_TRUE(settings.loadAll());
+    for (int writer = 0; writer < kWriters; ++writer)
+        EXPECT_EQ(settings.text(kFields[writer]), "writer " + std::to_string(kWrites - 1)) << writer;
+}
+
+TEST(SettingsFile, IsPrivateToItsOwnerFromItsCreationAndAfterEveryWrite) {
+    // A profile's record holds a remembered password.
+    tolva::testing::PermissiveUmask permissive;
+    using tolva::testing::modeOf;
+    TempDir dir;
+    ASSERT_TRUE(Settings(dir / "made.pos").createDefaultFile().ok());
+    EXPECT_EQ(modeOf(dir / "made.pos"), 0600u);
+    ASSERT_TRUE(Settings(dir / "first-write.pos").writeField(3, "1").ok());
+    EXPECT_EQ(modeOf(dir / "first-write.pos"), 0600u);
+
+    // A file an older copy left readable to all is private after its next
+    // write, even one that stores what the file already holds.
+    for (const char* text : {"tq10_other", ""}) {
+        std::filesystem::copy_file(dir / "made.pos", dir / "old.pos",
+                                   std::filesystem::copy_options::overwrite_existing);
+        ASSERT_EQ(::chmod((dir / "old.pos").c_str(), 0644), 0);
+        ASSERT_TRUE(Settings(dir / "old.pos").writeField(0, text).ok());
+        EXPECT_EQ(modeOf(dir / "old.pos"), 0600u) << text;
+    }
 }

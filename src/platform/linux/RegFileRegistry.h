@@ -7,8 +7,9 @@
 namespace tolva::platform {
 
 // The registry of this user, kept as one ".reg" text file. Every change is
-// saved at once, atomically (a temporary file renamed over the old one), so a
-// crash leaves either the old or the new store, never a half-written one.
+// saved at once, atomically (see replaceFile), so a crash leaves either the
+// old or the new store, never a half-written one. The store can hold
+// credentials: the file and the folder it makes are its owner's alone.
 class RegFileRegistry : public MemoryRegistry {
 public:
     // Loads the store at path. A file that cannot be read as a store is moved

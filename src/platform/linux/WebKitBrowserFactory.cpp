@@ -1,5 +1,6 @@
 #include "platform/linux/WebKitBrowserFactory.h"
 
+#include "platform/PrivateFile.h"
 #include "platform/linux/GtkTopWindow.h"
 #include "platform/linux/WebKitBrowserControl.h"
 
@@ -56,8 +57,15 @@ WebKitBrowserFactory::WebKitBrowserFactory(WebKitBrowserOptions options) {
         g_warning("bubblewrap cannot make a sandbox here: web pages run without one");
     webkit_web_context_set_sandbox_enabled(m_context.get(), sandbox);
 
-    g_mkdir_with_parents(data.c_str(), 0700);
+    // The cookies (the portal's sign-in among them) and the pages' storage are
+    // the user's alone: the folder is private, and so is the cookie file, made
+    // here before the engine makes it with the usual mode. SQLite rewrites the
+    // file in place and gives its journals the file's mode, so it stays private.
+    if (Status made = makePrivateFolder(data); !made.ok())
+        g_warning("%s", made.error().c_str());
     m_cookieFile = GCharPtr(g_build_filename(data.c_str(), "cookies.sqlite", nullptr)).get();
+    if (Status made = makePrivateFile(m_cookieFile); !made.ok())
+        g_warning("%s", made.error().c_str());
     webkit_cookie_manager_set_persistent_storage(
         webkit_website_data_manager_get_cookie_manager(m_dataManager.get()), m_cookieFile.c_str(),
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
