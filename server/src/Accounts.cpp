@@ -109,6 +109,15 @@ bool userExists(Connection& db, std::string_view uid) {
     return row.next();
 }
 
+std::vector<std::string> newestMembers(Connection& db, int limit) {
+    std::vector<std::string> members;
+    Statement rows = db.prepare("SELECT uid FROM users ORDER BY created DESC LIMIT ?1");
+    rows.bind(1, static_cast<std::int64_t>(limit));
+    while (rows.next())
+        members.push_back(rows.text(0));
+    return members;
+}
+
 std::string identityCookie(const UserRecord& user) {
     return std::string(kIdentityCookie) + "=" + user.token + user.uid + "; Path=/; Max-Age=31536000";
 }

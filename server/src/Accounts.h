@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolva::server {
 
@@ -27,6 +28,8 @@ std::optional<UserRecord> findUser(Connection& db, std::string_view uid);
 std::optional<UserRecord> findUserByToken(Connection& db, std::string_view token);
 std::optional<UserRecord> authenticate(Connection& db, std::string_view uid, std::string_view password);
 bool userExists(Connection& db, std::string_view uid);
+// The ids of the accounts made last, newest first.
+std::vector<std::string> newestMembers(Connection& db, int limit);
 
 // The portal identity cookie: "tqvid=" + 14-character token + user id.
 std::string identityCookie(const UserRecord& user);
