@@ -33,8 +33,6 @@ std::vector<std::string> newestMembers(Connection& db, int limit);
 
 // The portal identity cookie: "tqvid=" + 14-character token + user id.
 std::string identityCookie(const UserRecord& user);
-// The user a request's Cookie header names, if any.
-std::optional<UserRecord> userFromCookieHeader(Connection& db, std::string_view cookieHeader);
 
 // e=log&f=l and e=log&f=r: sign in; the first section holds the account's
 // four lines, the second the top level of the user's favourites.

@@ -60,7 +60,7 @@ std::string framed(const PageContext& c, std::string_view title, std::string_vie
             c.link("ravevivi_langs.htm", "Languages") + c.link("help.htm", "Help");
     body += "</nav><span class=\"who\">";
     if (c.user)
-        body += "Signed in as <b>" + htmlEscape(c.user->uid) + "</b>";
+        body += "Signed in as <b>" + htmlEscape(c.user->uid) + "</b> " + c.link("logout.htm", "Sign out");
     else
         body += c.link("login.htm", "Sign in");
     body += "</span></header><main><h1>" + htmlEscape(title) + "</h1>";

@@ -5,6 +5,7 @@
 #include "Favourites.h"
 #include "PageTemplate.h"
 #include "Portal.h"
+#include "Sessions.h"
 #include "Text.h"
 
 #include <array>
@@ -241,12 +242,17 @@ std::string loginForm(const PageContext& c, std::string_view problem) {
 Page login(PageContext& c) {
     if (!c.request.isPost)
         return {loginForm(c, ""), 200, {}};
+    Connection& db = c.request.db;
     std::string uid = c.request.param("uid");
     std::string password = c.request.param("wpassw");
-    auto user = isPortalText(uid) && isPortalText(password) ? authenticate(c.request.db, uid, password)
-                                                            : std::nullopt;
+    auto user = isPortalText(uid) && isPortalText(password) ? authenticate(db, uid, password) : std::nullopt;
     if (!user)
         return {loginForm(c, "Unknown user id or wrong password."), 200, {}};
+    // As with the program's own sign-in: the session the browser held ends.
+    endSession(db, c.request.cookieHeader);
+    std::string session = startSession(db, user->uid);
+    if (session.empty())
+        return {loginForm(c, "The portal could not sign you in. Please try again."), 500, {}};
     c.user = user;
     std::string target = "rududiv://login/?uid=" + user->uid + "&wpassw=" + password;
     std::string content = "<div class=\"card\"><p>You are signed in to the portal.</p><p><a class=\"button\" "
@@ -254,7 +260,25 @@ Page login(PageContext& c) {
                           htmlEscape(target) +
                           "\">Sign the browser in</a></p></div>"
                           "<script>location.href=document.getElementById('go').href;</script>";
-    return {framed(c, "Signed in", content), 200, identityCookie(*user)};
+    return {framed(c, "Signed in", content), 200, {identityCookie(*user), session}};
+}
+
+// The sign-out page: a button while signed in; its POST ends the session.
+Page logout(PageContext& c) {
+    if (c.request.isPost) {
+        endSession(c.request.db, c.request.cookieHeader);
+        c.user.reset();
+        return {framed(c, "Signed out", "<div class=\"card\"><p>You are signed out of the portal.</p></div>"),
+                200,
+                {clearedSessionCookie()}};
+    }
+    if (!c.user)
+        return {framed(c, "Sign out", "<div class=\"card\"><p>You are not signed in.</p></div>"), 200, {}};
+    return {framed(c, "Sign out",
+                   "<div class=\"card\"><form method=\"post\" action=\"" + c.site +
+                       "logout.htm\"><p><button>Sign out</button></p></form></div>"),
+            200,
+            {}};
 }
 
 std::string shared(const PageContext& c) {
@@ -299,8 +323,8 @@ constexpr std::array kPages = {
 
 PageContext contextFor(const PageRequest& request) {
     PageContext c{request, std::nullopt, request.baseAddress + std::string(kBasePath)};
-    if (!request.cookieHeader.empty())
-        c.user = userFromCookieHeader(request.db, request.cookieHeader);
+    if (auto uid = sessionUser(request.db, request.cookieHeader))
+        c.user = findUser(request.db, *uid);
     return c;
 }
 
@@ -315,6 +339,8 @@ std::optional<Page> portalPage(std::string_view path, const PageRequest& request
     PageContext c = contextFor(request);
     if (path == "login.htm")
         return login(c);
+    if (path == "logout.htm")
+        return logout(c);
     for (const PageEntry& entry : kPages) {
         if (entry.path == path)
             return Page{entry.build(c), 200, {}};
@@ -327,7 +353,7 @@ Page searchPage(const PageRequest& request) {
     std::string text = request.param("q");
     std::string content = "<div class=\"card\">" + searchForm(c) + "</div>";
     if (!text.empty()) {
-        auto links = searchPublicLinks(request.db, text.substr(0, 200), 50);
+        auto links = searchPublicLinks(request.db, utf8Prefix(text, 200), 50);
         std::string list = "<ul>";
         for (const SharedLink& link : links)
             list += "<li>" + safeLink(link.url, link.name) + " <span class=\"muted\">from " +
