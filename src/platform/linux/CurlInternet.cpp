@@ -1,11 +1,14 @@
 #include "platform/linux/CurlInternet.h"
 
+#include "platform/linux/CurlCookieJar.h"
+
 #include <curl/curl.h>
 
 #include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <optional>
 
@@ -47,6 +50,7 @@ struct SessionSettings {
     InternetAccess access = InternetAccess::Direct;
     std::string proxy;
     CurlInternet::Timeouts timeouts;
+    std::shared_ptr<CurlCookieJar> cookies;
 };
 
 struct HostAndPort {
@@ -94,6 +98,18 @@ std::string escapeTarget(std::string_view target) {
     return escaped;
 }
 
+// Whether the header line is the named header ("Set-Cookie: ..."); names ignore letter case.
+bool isHeader(std::string_view line, std::string_view name) {
+    if (line.size() <= name.size() || line[name.size()] != ':')
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(line[i])) !=
+            std::tolower(static_cast<unsigned char>(name[i])))
+            return false;
+    }
+    return true;
+}
+
 class CurlRequest : public HttpRequest {
 public:
     CurlRequest(std::shared_ptr<const SessionSettings> settings, std::string url, std::string verb,
@@ -118,9 +134,16 @@ public:
         if (curl_multi_add_handle(m_multi.get(), m_easy.get()) != CURLM_OK)
             return fail(CURLE_FAILED_INIT, "The request could not be started.");
         m_added = true;
-        while (!m_bodyStarted && !m_done)
-            if (!step())
-                return false;
+        bool stepped = true;
+        while (stepped && !m_bodyStarted && !m_done)
+            stepped = step();
+        // The reply's headers are in (or the request ended): cookies it set are kept at once.
+        if (m_cookiesChanged) {
+            m_cookiesChanged = false;
+            m_settings->cookies->save();
+        }
+        if (!stepped)
+            return false;
         // A transfer that failed after the body began (a server that vanished mid-reply) has
         // been sent; the failure shows when the body is read.
         if (m_done && m_result != CURLE_OK && !m_bodyStarted)
@@ -203,6 +226,7 @@ private:
                          static_cast<long>(settings.timeouts.connect.count()));
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.timeouts.stall.count()));
+        settings.cookies->attach(easy);
         if (!settings.userAgent.empty())
             curl_easy_setopt(easy, CURLOPT_USERAGENT, settings.userAgent.c_str());
         switch (settings.access) {
@@ -291,6 +315,8 @@ private:
     static size_t onHeader(char* data, size_t size, size_t count, void* self) {
         auto* request = static_cast<CurlRequest*>(self);
         std::string_view line(data, size * count);
+        if (isHeader(line, "Set-Cookie"))
+            request->m_cookiesChanged = true;
         if (line.starts_with("HTTP/")) {
             // "HTTP/1.1 404 Not Found\r\n": a new status line (after a redirect or a challenge)
             // replaces the one before.
@@ -339,6 +365,7 @@ private:
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
 
     bool m_added = false;
+    bool m_cookiesChanged = false;
     bool m_bodyStarted = false;
     bool m_paused = false;
     bool m_done = false;
@@ -398,11 +425,16 @@ private:
 
 } // namespace
 
-CurlInternet::CurlInternet(Timeouts timeouts) : m_timeouts(timeouts) {
+CurlInternet::CurlInternet() : CurlInternet(Timeouts{}, CurlCookieJar::userFile()) {}
+
+CurlInternet::CurlInternet(Timeouts timeouts, std::filesystem::path cookieFile) : m_timeouts(timeouts) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    m_cookies = std::make_shared<CurlCookieJar>(std::move(cookieFile));
 }
 
 CurlInternet::~CurlInternet() {
+    // The jar goes while libcurl is still set up, unless a session still uses it.
+    m_cookies.reset();
     curl_global_cleanup();
 }
 
@@ -412,6 +444,7 @@ std::unique_ptr<InternetSession> CurlInternet::open(std::string_view userAgent, 
     settings->userAgent = userAgent;
     settings->access = access;
     settings->timeouts = m_timeouts;
+    settings->cookies = m_cookies;
     if (access == InternetAccess::NamedProxy) {
         if (!hostOf(proxy))
             return nullptr;
@@ -454,6 +487,10 @@ bool CurlInternet::checkConnection(std::string_view address) {
 
 bool CurlInternet::goOnline(std::string_view) {
     return true;
+}
+
+std::vector<HttpCookie> CurlInternet::cookiesFor(std::string_view address) {
+    return m_cookies->cookiesFor(address);
 }
 
 } // namespace tolva::platform

@@ -1,53 +1,17 @@
 #include "platform/linux/RegFileRegistry.h"
 
-#include <cerrno>
+#include "platform/linux/AtomicFile.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace tolva::platform {
 namespace {
 
 // A store larger than this is not a registry file of ours.
 constexpr std::uintmax_t kMaxStoreSize = 64 * 1024 * 1024;
-
-Status writeFileAtomically(const std::filesystem::path& path, const std::string& content) {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::string temp = path.string() + ".tmp." + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return Error{"Cannot write the registry store " + temp + ": " + std::strerror(errno)};
-    size_t done = 0;
-    while (done < content.size()) {
-        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            int err = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return Error{"Cannot write the registry store " + temp + ": " + std::strerror(err)};
-        }
-        done += static_cast<size_t>(n);
-    }
-    // The data must be on disk before the rename makes it the store.
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        return Error{"Cannot write the registry store " + temp + ": " + std::strerror(err)};
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(temp.c_str());
-        return Error{"Cannot replace the registry store " + path.string() + ": " + std::strerror(err)};
-    }
-    return {};
-}
 
 } // namespace
 
@@ -94,7 +58,7 @@ std::filesystem::path RegFileRegistry::defaultPath() {
 Status RegFileRegistry::changed() {
     // Serialise whole saves so two threads' changes cannot interleave their files.
     std::lock_guard lock(m_saveMutex);
-    return writeFileAtomically(m_path, toRegText());
+    return writeFileAtomically(m_path, toRegText(), "the registry store");
 }
 
 } // namespace tolva::platform
