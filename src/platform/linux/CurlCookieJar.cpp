@@ -1,26 +1,18 @@
 #include "platform/linux/CurlCookieJar.h"
 
 #include "platform/linux/AtomicFile.h"
-
-#include <curl/curl.h>
+#include "platform/linux/CurlHandles.h"
+#include "platform/linux/UserFolders.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 
 namespace tolva::platform {
 
 namespace {
-
-struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
 
 void lockShared(CURL*, curl_lock_data data, curl_lock_access, void* jar) {
     static_cast<std::array<std::mutex, 8>*>(jar)->at(static_cast<std::size_t>(data) % 8).lock();
@@ -44,7 +36,7 @@ CurlCookieJar::CurlCookieJar(std::filesystem::path file)
         return;
     // A file others could read is made the user's own before anything is added to it.
     ::chmod(m_file.c_str(), 0600);
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    CurlEasy easy(curl_easy_init());
     if (!easy)
         return;
     attach(easy.get());
@@ -58,15 +50,7 @@ CurlCookieJar::~CurlCookieJar() {
 }
 
 std::filesystem::path CurlCookieJar::userFile() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    std::filesystem::path base;
-    if (data && *data) {
-        base = data;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::filesystem::path(home && *home ? home : ".") / ".local" / "share";
-    }
-    return base / "tolva" / "portal-cookies.txt";
+    return userFolder("XDG_DATA_HOME", ".local/share") / "portal-cookies.txt";
 }
 
 void CurlCookieJar::attach(CURL* easy) {
@@ -77,14 +61,14 @@ void CurlCookieJar::attach(CURL* easy) {
 
 std::vector<HttpCookie> CurlCookieJar::all() {
     std::vector<HttpCookie> cookies;
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    CurlEasy easy(curl_easy_init());
     if (!easy)
         return cookies;
     attach(easy.get());
     curl_slist* raw = nullptr;
     if (curl_easy_getinfo(easy.get(), CURLINFO_COOKIELIST, &raw) != CURLE_OK)
         return cookies;
-    std::unique_ptr<curl_slist, ListDeleter> lines(raw);
+    CurlList lines(raw);
     for (curl_slist* line = raw; line; line = line->next) {
         if (auto cookie = HttpCookie::fromNetscapeLine(line->data))
             cookies.push_back(std::move(*cookie));

@@ -1,6 +1,7 @@
 #include "platform/linux/CurlInternet.h"
 
 #include "platform/linux/CurlCookieJar.h"
+#include "platform/linux/CurlHandles.h"
 
 #include <curl/curl.h>
 
@@ -16,18 +17,6 @@ namespace tolva::platform {
 
 namespace {
 
-struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-struct MultiDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
-struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
 struct FdCloser {
     void operator()(int* fd) const {
         if (*fd >= 0)
@@ -35,10 +24,6 @@ struct FdCloser {
         delete fd;
     }
 };
-using Easy = std::unique_ptr<CURL, EasyDeleter>;
-using Multi = std::unique_ptr<CURLM, MultiDeleter>;
-using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
-using Url = std::unique_ptr<CURLU, UrlDeleter>;
 
 // How long one wait for the network lasts before the cancel flag is looked at again.
 constexpr int kPollMilliseconds = 100;
@@ -60,7 +45,7 @@ struct HostAndPort {
 
 // The host and port of an "http://host:port/..." address.
 std::optional<HostAndPort> hostOf(std::string_view address) {
-    Url url(curl_url());
+    CurlUrl url(curl_url());
     if (!url ||
         curl_url_set(url.get(), CURLUPART_URL, std::string(address).c_str(), CURLU_GUESS_SCHEME) != CURLUE_OK)
         return std::nullopt;
@@ -113,7 +98,7 @@ bool isHeader(std::string_view line, std::string_view name) {
 class CurlRequest : public HttpRequest {
 public:
     CurlRequest(std::shared_ptr<const SessionSettings> settings, std::string url, std::string verb,
-                const std::atomic<bool>* cancel, Easy easy, Multi multi)
+                const std::atomic<bool>* cancel, CurlEasy easy, CurlMulti multi)
         : m_settings(std::move(settings)), m_url(std::move(url)), m_verb(std::move(verb)), m_cancel(cancel),
           m_easy(std::move(easy)), m_multi(std::move(multi)) {}
 
@@ -243,7 +228,7 @@ private:
             break;
         }
 
-        HeaderList list;
+        CurlList list;
         std::size_t at = 0;
         while (at < headers.size()) {
             std::size_t end = headers.find("\r\n", at);
@@ -357,9 +342,9 @@ private:
     std::string m_url;
     std::string m_verb;
     const std::atomic<bool>* m_cancel;
-    Easy m_easy;
-    Multi m_multi;
-    HeaderList m_headers;
+    CurlEasy m_easy;
+    CurlMulti m_multi;
+    CurlList m_headers;
     std::pair<std::string, std::string> m_server;
     std::pair<std::string, std::string> m_proxy;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
@@ -384,8 +369,8 @@ public:
 
     Result<std::unique_ptr<HttpRequest>> openRequest(std::string_view verb, std::string_view target,
                                                      const std::atomic<bool>* cancel) override {
-        Easy easy(curl_easy_init());
-        Multi multi(curl_multi_init());
+        CurlEasy easy(curl_easy_init());
+        CurlMulti multi(curl_multi_init());
         if (!easy || !multi)
             return Error{"The HTTP client could not make a request."};
         bool ipv6 = m_host.find(':') != std::string::npos;
@@ -393,7 +378,7 @@ public:
         if (!target.starts_with('/'))
             url += '/';
         url += escapeTarget(target);
-        Url check(curl_url());
+        CurlUrl check(curl_url());
         if (!check || curl_url_set(check.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
             return Error{"The address " + url + " is not valid."};
         return std::unique_ptr<HttpRequest>(std::make_unique<CurlRequest>(
@@ -473,7 +458,7 @@ bool CurlInternet::connectedState(std::string_view address) {
 }
 
 bool CurlInternet::checkConnection(std::string_view address) {
-    Easy easy(curl_easy_init());
+    CurlEasy easy(curl_easy_init());
     if (!easy)
         return false;
     std::string url(address);
