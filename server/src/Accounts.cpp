@@ -4,6 +4,7 @@
 #include "Favourites.h"
 #include "FormData.h"
 #include "Reply.h"
+#include "Sessions.h"
 #include "SignInLedger.h"
 #include "Text.h"
 
@@ -70,8 +71,15 @@ std::string checkAccountFields(const FormData& form, bool checkUid) {
     return {};
 }
 
-OperationReply signedIn(const UserRecord& user, std::string_view password, std::string listing) {
-    return {sectionsReply(accountLines(user, password), listing), identityCookie(user)};
+// A sign-in ends the session the browser held and starts a new one, so that a
+// session somebody planted in the browser before never becomes a signed-in one.
+OperationReply signedIn(Connection& db, const OperationRequest& request, const UserRecord& user,
+                        std::string_view password, std::string listing) {
+    endSession(db, request.cookieHeader);
+    std::string session = startSession(db, user.uid);
+    if (session.empty())
+        return {errorReply(kServerError), {}};
+    return {sectionsReply(accountLines(user, password), listing), {identityCookie(user), session}};
 }
 
 } // namespace
@@ -109,25 +117,17 @@ bool userExists(Connection& db, std::string_view uid) {
     return row.next();
 }
 
-std::string identityCookie(const UserRecord& user) {
-    return std::string(kIdentityCookie) + "=" + user.token + user.uid + "; Path=/; Max-Age=31536000";
+std::vector<std::string> newestMembers(Connection& db, int limit) {
+    std::vector<std::string> members;
+    Statement rows = db.prepare("SELECT uid FROM users ORDER BY created DESC LIMIT ?1");
+    rows.bind(1, static_cast<std::int64_t>(limit));
+    while (rows.next())
+        members.push_back(rows.text(0));
+    return members;
 }
 
-std::optional<UserRecord> userFromCookieHeader(Connection& db, std::string_view header) {
-    std::string name = std::string(kIdentityCookie) + "=";
-    std::size_t at = 0;
-    while ((at = header.find(name, at)) != std::string_view::npos) {
-        if (at == 0 || header[at - 1] == ' ' || header[at - 1] == ';')
-            break;
-        at += name.size();
-    }
-    if (at == std::string_view::npos)
-        return std::nullopt;
-    std::string_view value = header.substr(at + name.size());
-    value = value.substr(0, value.find(';'));
-    if (value.size() < kTokenLength)
-        return std::nullopt;
-    return findUserByToken(db, value.substr(0, kTokenLength));
+std::string identityCookie(const UserRecord& user) {
+    return std::string(kIdentityCookie) + "=" + user.token + user.uid + "; Path=/; Max-Age=31536000";
 }
 
 OperationReply login(PortalContext& portal, const OperationRequest& request) {
@@ -136,7 +136,7 @@ OperationReply login(PortalContext& portal, const OperationRequest& request) {
     auto user = authenticate(db, request.form.value("uid"), password);
     if (!user)
         return {errorReply(kInvalidId), {}};
-    return signedIn(*user, password, ownTopLevelListing(db, user->uid));
+    return signedIn(db, request, *user, password, ownTopLevelListing(db, user->uid));
 }
 
 OperationReply registerAccount(PortalContext& portal, const OperationRequest& request) {
@@ -162,7 +162,7 @@ OperationReply registerAccount(PortalContext& portal, const OperationRequest& re
             auto user = findUser(db, form.value("uid"));
             if (!user)
                 break;
-            return signedIn(*user, form.value("wpassw"), {});
+            return signedIn(db, request, *user, form.value("wpassw"), {});
         }
         // A unique clash: the same id registered a moment ago, or (rarely) the token.
         if (userExists(db, form.value("uid")))
@@ -178,7 +178,7 @@ OperationReply signInForUpdate(PortalContext& portal, const OperationRequest& re
     if (!user)
         return {errorReply(kInvalidId), {}};
     portal.signIns.record(user->uid, request.remoteAddress);
-    return signedIn(*user, password, {});
+    return signedIn(db, request, *user, password, {});
 }
 
 OperationReply updateAccount(PortalContext& portal, const OperationRequest& request) {

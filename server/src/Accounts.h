@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolva::server {
 
@@ -27,11 +28,11 @@ std::optional<UserRecord> findUser(Connection& db, std::string_view uid);
 std::optional<UserRecord> findUserByToken(Connection& db, std::string_view token);
 std::optional<UserRecord> authenticate(Connection& db, std::string_view uid, std::string_view password);
 bool userExists(Connection& db, std::string_view uid);
+// The ids of the accounts made last, newest first.
+std::vector<std::string> newestMembers(Connection& db, int limit);
 
 // The portal identity cookie: "tqvid=" + 14-character token + user id.
 std::string identityCookie(const UserRecord& user);
-// The user a request's Cookie header names, if any.
-std::optional<UserRecord> userFromCookieHeader(Connection& db, std::string_view cookieHeader);
 
 // e=log&f=l and e=log&f=r: sign in; the first section holds the account's
 // four lines, the second the top level of the user's favourites.

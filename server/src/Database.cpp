@@ -41,6 +41,14 @@ CREATE TABLE IF NOT EXISTS buddies (
     PRIMARY KEY (owner, buddy, cat)
 );
 CREATE INDEX IF NOT EXISTS buddies_by_buddy ON buddies (buddy);
+CREATE TABLE IF NOT EXISTS sessions (
+    hash BLOB PRIMARY KEY,
+    uid TEXT NOT NULL COLLATE NOCASE,
+    created INTEGER NOT NULL,
+    expires INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions (uid, created);
+CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions (expires);
 CREATE TABLE IF NOT EXISTS installations (
     id TEXT PRIMARY KEY,
     code TEXT NOT NULL,

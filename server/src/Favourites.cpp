@@ -8,6 +8,8 @@
 #include "Reply.h"
 #include "Text.h"
 
+#include <map>
+
 namespace tolva::server {
 
 namespace {
@@ -247,6 +249,62 @@ std::int64_t insertItem(Connection& db, std::string_view owner, std::int64_t par
         .bind(5, oneLine(url))
         .bind(6, static_cast<std::int64_t>(flag));
     return insert.run() ? db.lastInsertId() : 0;
+}
+
+std::vector<TreeEntry> publicTree(Connection& db, std::string_view uid) {
+    struct Row {
+        std::int64_t id;
+        TreeEntry entry;
+    };
+    std::map<std::int64_t, std::vector<Row>> children;
+    Statement rows = db.prepare("SELECT id, parent, is_category, name, url FROM items"
+                                " WHERE owner = ?1 AND flag = 0 ORDER BY is_category DESC, id");
+    rows.bind(1, uid);
+    while (rows.next())
+        children[rows.integer(1)].push_back(
+            {rows.integer(0), {-1, rows.integer(2) != 0, rows.text(3), rows.text(4)}});
+    // Depth first from the top level; private categories are not listed, so
+    // nothing below them is reached.
+    std::vector<TreeEntry> tree;
+    std::vector<std::pair<std::int64_t, int>> pending{{0, -1}};
+    while (!pending.empty()) {
+        auto [id, index] = pending.back();
+        pending.pop_back();
+        auto found = children.find(id);
+        if (found == children.end())
+            continue;
+        // Categories are visited after the level's entries are in place, in order.
+        std::vector<std::pair<std::int64_t, int>> below;
+        for (Row& row : found->second) {
+            row.entry.parent = index;
+            if (row.entry.isCategory)
+                below.emplace_back(row.id, static_cast<int>(tree.size()));
+            tree.push_back(std::move(row.entry));
+        }
+        children.erase(found);
+        pending.insert(pending.end(), below.rbegin(), below.rend());
+    }
+    return tree;
+}
+
+std::optional<int> addTree(Connection& db, std::string_view uid, const std::vector<TreeEntry>& entries) {
+    Transaction transaction(db);
+    if (!transaction.active())
+        return std::nullopt;
+    std::vector<std::int64_t> ids;
+    ids.reserve(entries.size());
+    for (const TreeEntry& entry : entries) {
+        std::int64_t parent = entry.parent >= 0 && entry.parent < static_cast<int>(ids.size())
+                                  ? ids[static_cast<std::size_t>(entry.parent)]
+                                  : 0;
+        std::int64_t id = insertItem(db, uid, parent, entry.isCategory, entry.name, entry.url, false);
+        if (id == 0)
+            return std::nullopt;
+        ids.push_back(id);
+    }
+    if (!transaction.commit())
+        return std::nullopt;
+    return static_cast<int>(entries.size());
 }
 
 std::optional<SharedCategory> sharedCategory(Connection& db, std::string_view key) {

@@ -24,6 +24,21 @@ std::string ownTopLevelListing(Connection& db, std::string_view uid);
 std::int64_t insertItem(Connection& db, std::string_view owner, std::int64_t parent, bool isCategory,
                         std::string_view name, std::string_view url, bool flag);
 
+// One entry of a whole tree handed in or out at once (bookmark files): its
+// parent is the index of an earlier category entry, or -1 for the top level.
+struct TreeEntry {
+    int parent = -1;
+    bool isCategory = false;
+    std::string name;
+    std::string url;
+};
+// The user's public entries (flag clear in every category above them too),
+// each level categories first, parents before what they hold.
+std::vector<TreeEntry> publicTree(Connection& db, std::string_view uid);
+// Adds the entries to the top level of the user's tree, all or none; how many
+// were added, or nothing when the store failed.
+std::optional<int> addTree(Connection& db, std::string_view uid, const std::vector<TreeEntry>& entries);
+
 struct SharedLink {
     std::string name;
     std::string url;

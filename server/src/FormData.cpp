@@ -68,4 +68,12 @@ const std::string& FormData::value(std::string_view name) const {
     return kEmpty;
 }
 
+bool FormData::isText() const {
+    for (const auto& [name, value] : m_fields) {
+        if (!isUtf8Text(name) || !isUtf8Text(value))
+            return false;
+    }
+    return true;
+}
+
 } // namespace tolva::server

@@ -19,6 +19,8 @@ public:
     bool has(std::string_view name) const;
     // The field's value, or the empty text when absent.
     const std::string& value(std::string_view name) const;
+    // Whether every name and value is UTF-8 text without NUL bytes.
+    bool isText() const;
 
 private:
     std::vector<std::pair<std::string, std::string>> m_fields;

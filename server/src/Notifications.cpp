@@ -1,6 +1,7 @@
 #include "Notifications.h"
 
 #include "Accounts.h"
+#include "Sessions.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -35,9 +36,9 @@ std::optional<NotificationPoll> parseNotificationPoll(std::string_view body) {
     return NotificationPoll{*uid, *community};
 }
 
-std::string notificationReply(Connection& db, const NotificationPoll& poll) {
+std::string notificationReply(Connection& db, const NotificationPoll& poll, std::string_view cookieHeader) {
     std::int64_t count = 0;
-    if (auto user = findUser(db, poll.uid))
+    if (auto user = isSignedInAs(db, cookieHeader, poll.uid) ? findUser(db, poll.uid) : std::nullopt)
         count = std::clamp<std::int64_t>(user->notices, 0, 999);
     char reply[16];
     std::snprintf(reply, sizeof reply, "01%03d%03d", static_cast<int>(count), kNotificationInterval);

@@ -22,6 +22,8 @@ inline constexpr std::string_view kNotificationKey = "q3v8n1m5z0c7x2b9l4k6j1h8g3
 inline constexpr int kNotificationInterval = 300;
 
 std::optional<NotificationPoll> parseNotificationPoll(std::string_view body);
-std::string notificationReply(Connection& db, const NotificationPoll& poll);
+// The count is the account's own: a poll without that account's session
+// (cookieHeader) hears of nothing.
+std::string notificationReply(Connection& db, const NotificationPoll& poll, std::string_view cookieHeader);
 
 } // namespace tolva::server

@@ -2,9 +2,11 @@
 
 #include "Accounts.h"
 #include "Buddies.h"
+#include "Database.h"
 #include "Favourites.h"
 #include "FormData.h"
 #include "Reply.h"
+#include "Sessions.h"
 #include "Usage.h"
 
 #include <array>
@@ -14,34 +16,34 @@ namespace tolva::server {
 namespace {
 
 constexpr std::array kOperations = {
-    Operation{"log", "l", &login},
-    Operation{"log", "r", &login},
-    Operation{"log", "b", &buddyTree},
-    Operation{"reg", "r", &registerAccount},
-    Operation{"reg", "l", &signInForUpdate},
-    Operation{"reg", "u", &updateAccount},
-    Operation{"urlu", "f", &listCategory},
-    Operation{"urlu", "i", &insertLink},
-    Operation{"urlu", "d", &renameLink},
-    Operation{"urlu", "u", &unlockLink},
-    Operation{"urlu", "l", &lockLink},
-    Operation{"urlu", "r", &removeLink},
-    Operation{"urlu", "x", &moveLink},
-    Operation{"urlu", "e", &editLink},
-    Operation{"catu", "i", &insertCategory},
-    Operation{"catu", "d", &renameCategory},
-    Operation{"catu", "u", &unlockCategory},
-    Operation{"catu", "l", &lockCategory},
-    Operation{"catu", "r", &removeCategory},
-    Operation{"catu", "x", &moveCategory},
-    Operation{"share", "r", &shareCategory},
-    Operation{"bud", "r", &listBuddies},
-    Operation{"bud", "i", &adoptBuddy},
-    Operation{"bud", "d", &removeBuddy},
-    Operation{"bud", "u", &describeBuddy},
-    Operation{"bud", "a", &addBuddy},
-    Operation{"au", "r", &registerInstallation},
-    Operation{"au", "a", &reportUsage},
+    Operation{"log", "l", Access::Anyone, &login},
+    Operation{"log", "r", Access::Anyone, &login},
+    Operation{"log", "b", Access::Anyone, &buddyTree},
+    Operation{"reg", "r", Access::Anyone, &registerAccount},
+    Operation{"reg", "l", Access::Anyone, &signInForUpdate},
+    Operation{"reg", "u", Access::Account, &updateAccount},
+    Operation{"urlu", "f", Access::AccountForOwnView, &listCategory},
+    Operation{"urlu", "i", Access::Account, &insertLink},
+    Operation{"urlu", "d", Access::Account, &renameLink},
+    Operation{"urlu", "u", Access::Account, &unlockLink},
+    Operation{"urlu", "l", Access::Account, &lockLink},
+    Operation{"urlu", "r", Access::Account, &removeLink},
+    Operation{"urlu", "x", Access::Account, &moveLink},
+    Operation{"urlu", "e", Access::Account, &editLink},
+    Operation{"catu", "i", Access::Account, &insertCategory},
+    Operation{"catu", "d", Access::Account, &renameCategory},
+    Operation{"catu", "u", Access::Account, &unlockCategory},
+    Operation{"catu", "l", Access::Account, &lockCategory},
+    Operation{"catu", "r", Access::Account, &removeCategory},
+    Operation{"catu", "x", Access::Account, &moveCategory},
+    Operation{"share", "r", Access::Account, &shareCategory},
+    Operation{"bud", "r", Access::Account, &listBuddies},
+    Operation{"bud", "i", Access::Account, &adoptBuddy},
+    Operation{"bud", "d", Access::Account, &removeBuddy},
+    Operation{"bud", "u", Access::Account, &describeBuddy},
+    Operation{"bud", "a", Access::Account, &addBuddy},
+    Operation{"au", "r", Access::Anyone, &registerInstallation},
+    Operation{"au", "a", Access::Anyone, &reportUsage},
 };
 static_assert(kOperations.size() == 28, "every operation of the portal has one entry");
 
@@ -59,6 +61,14 @@ OperationReply runOperation(PortalContext& portal, const OperationRequest& reque
     const Operation* operation = findOperation(request.form.value("e"), request.form.value("f"));
     if (operation == nullptr)
         return {errorReply("Unknown operation"), {}};
+    // Nothing that is not text is stored or sent back.
+    if (!request.form.isText())
+        return {errorReply("The request holds bytes that are not UTF-8 text"), {}};
+    bool needsSession = operation->access == Access::Account ||
+                        (operation->access == Access::AccountForOwnView && request.form.value("wri") == "Y");
+    if (needsSession &&
+        !isSignedInAs(portal.database.connection(), request.cookieHeader, request.form.value("uid")))
+        return {errorReply(kInvalidId), {}};
     return operation->handler(portal, request);
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolva::server {
 
@@ -26,8 +27,8 @@ struct PageRequest {
 struct Page {
     std::string html;
     int status = 200;
-    // Set-Cookie value, when the page signs the user in.
-    std::string cookie;
+    // Set-Cookie values, when the page signs the user in or out.
+    std::vector<std::string> cookies;
 };
 
 // The page at `path` below the base path ("tolvamain.htm",

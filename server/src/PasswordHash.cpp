@@ -20,7 +20,7 @@ std::string randomBytes(std::size_t count) {
     return bytes;
 }
 
-std::string sha256(std::string_view salt, std::string_view password) {
+std::string saltedSha256(std::string_view salt, std::string_view password) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
     EVP_MD_CTX* context = EVP_MD_CTX_new();
@@ -39,14 +39,18 @@ std::string sha256(std::string_view salt, std::string_view password) {
 PasswordHash hashPassword(std::string_view password) {
     PasswordHash result;
     result.salt = randomBytes(16);
-    result.hash = sha256(result.salt, password);
+    result.hash = saltedSha256(result.salt, password);
     return result;
 }
 
 bool passwordMatches(const PasswordHash& stored, std::string_view password) {
-    std::string candidate = sha256(stored.salt, password);
+    std::string candidate = saltedSha256(stored.salt, password);
     return candidate.size() == stored.hash.size() &&
            CRYPTO_memcmp(candidate.data(), stored.hash.data(), candidate.size()) == 0;
+}
+
+std::string sha256(std::string_view bytes) {
+    return saltedSha256({}, bytes);
 }
 
 std::string randomText(std::size_t length, std::string_view alphabet) {

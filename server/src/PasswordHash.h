@@ -16,6 +16,9 @@ struct PasswordHash {
 PasswordHash hashPassword(std::string_view password);
 bool passwordMatches(const PasswordHash& stored, std::string_view password);
 
+// The SHA-256 digest of the bytes (32 bytes).
+std::string sha256(std::string_view bytes);
+
 // `length` characters drawn from `alphabet` with a cryptographic generator.
 std::string randomText(std::size_t length, std::string_view alphabet);
 

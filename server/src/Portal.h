@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolva::server {
 
@@ -30,12 +31,14 @@ inline constexpr std::string_view kIdentityCookie = "tqvid";
 struct OperationRequest {
     const FormData& form;
     std::string remoteAddress;
+    // The request's Cookie header: it carries the session of a signed-in user.
+    std::string cookieHeader;
 };
 
 struct OperationReply {
     std::string body;
-    // Set-Cookie value when the operation signed a user in.
-    std::string cookie;
+    // Set-Cookie values: a sign-in sets the identity and session cookies.
+    std::vector<std::string> cookies;
 };
 
 using OperationHandler = OperationReply (*)(PortalContext&, const OperationRequest&);

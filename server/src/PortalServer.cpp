@@ -2,26 +2,31 @@
 
 #include "Accounts.h"
 #include "BookmarkHtml.h"
+#include "Favourites.h"
 #include "FormData.h"
+#include "HttpLimits.h"
 #include "Notifications.h"
 #include "Operations.h"
 #include "Pages.h"
 #include "Reply.h"
+#include "Sessions.h"
+#include "Text.h"
 
 #include <httplib.h>
+
+#include <functional>
 
 namespace tolva::server {
 
 namespace {
 
-// Every request body is small except a bookmark upload.
-constexpr std::size_t kMaxBody = 2u << 20;
 // Threads serve connections, and a kept-alive connection holds its thread.
 constexpr std::size_t kThreads = 64;
 constexpr std::size_t kMaxRequestsPerConnection = 100000;
 
 constexpr const char* kTextType = "text/plain; charset=utf-8";
 constexpr const char* kHtmlType = "text/html; charset=utf-8";
+constexpr std::string_view kFormType = "application/x-www-form-urlencoded";
 
 std::string_view rawQuery(const std::string& target) {
     std::size_t mark = target.find('?');
@@ -58,7 +63,9 @@ std::string PortalServer::start(const ServerOptions& options) {
     m_http->set_keep_alive_timeout(5);
     m_http->set_read_timeout(10, 0);
     m_http->set_write_timeout(10, 0);
-    m_http->set_payload_max_length(kMaxBody);
+    // Bodies are limited as they are read (see HttpLimits); this only bounds
+    // what the library itself reads of a declared length.
+    m_http->set_payload_max_length(kMaxDiscardedBody);
     m_http->set_tcp_nodelay(true);
 
     if (options.port == 0) {
@@ -104,137 +111,186 @@ void PortalServer::stop() {
     m_http->stop();
 }
 
+namespace {
+
+// Every handler gets the request's body as read (and limited) here; GET and
+// HEAD requests have none.
+using Handler = std::function<void(const httplib::Request&, const std::string& body, httplib::Response&)>;
+
+// Requests are logged before they are answered, so that whoever got a reply
+// finds its request in the log.
+class Routes {
+public:
+    Routes(httplib::Server& http, RequestLog& log) : m_http(http), m_log(log) {}
+
+    void get(const std::string& pattern, Handler handler) {
+        m_http.Get(pattern, [&log = m_log, handler](const httplib::Request& req, httplib::Response& res) {
+            log.write(req.method, req.target, {});
+            handler(req, {}, res);
+        });
+    }
+
+    void post(const std::string& pattern, Handler handler) {
+        m_http.Post(pattern, [&log = m_log, handler](const httplib::Request& req, httplib::Response& res,
+                                                     const httplib::ContentReader& reader) {
+            std::string body;
+            auto refusal = readBody(req, reader, bodyLimit(req.path), body);
+            log.write(req.method, req.target, body);
+            if (refusal) {
+                refuse(res, *refusal);
+                return;
+            }
+            handler(req, body, res);
+        });
+    }
+
+    void both(const std::string& pattern, const Handler& handler) {
+        get(pattern, handler);
+        post(pattern, handler);
+    }
+
+private:
+    httplib::Server& m_http;
+    RequestLog& m_log;
+};
+
+void setCookies(httplib::Response& res, const std::vector<std::string>& cookies) {
+    for (const std::string& cookie : cookies)
+        res.set_header("Set-Cookie", cookie);
+}
+
+} // namespace
+
 void PortalServer::addRoutes() {
-    // Requests are logged before they are answered, so that whoever got a
-    // reply finds its request in the log.
-    struct LoggedServer {
-        httplib::Server& http;
-        RequestLog& log;
-        void Get(const std::string& pattern, httplib::Server::Handler handler) {
-            http.Get(pattern, wrap(std::move(handler)));
-        }
-        void Post(const std::string& pattern, httplib::Server::Handler handler) {
-            http.Post(pattern, wrap(std::move(handler)));
-        }
-        httplib::Server::Handler wrap(httplib::Server::Handler handler) {
-            if (!log.active())
-                return handler;
-            return [&log = log, handler](const httplib::Request& req, httplib::Response& res) {
-                log.write(req.method, req.target, req.body);
-                handler(req, res);
-            };
-        }
-    };
-    LoggedServer http{*m_http, m_log};
+    Routes http(*m_http, m_log);
     PortalContext& portal = *m_portal;
     const Downloads& downloads = *m_downloads;
 
-    auto pageRequest = [&portal, &downloads](const httplib::Request& req) {
+    auto pageRequest = [&portal, &downloads](const httplib::Request& req, const std::string& body) {
         PageRequest page{
             portal.baseAddress, {}, req.get_header_value("Cookie"), portal.database.connection(), downloads};
-        page.params.insert(req.params.begin(), req.params.end());
+        httplib::Params form;
+        if (req.method == "POST" && req.get_header_value("Content-Type").starts_with(kFormType))
+            httplib::detail::parse_query_text(body, form);
+        // Pages show what they are given: whatever is not text goes here.
+        for (const httplib::Params* params : {&req.params, static_cast<const httplib::Params*>(&form)}) {
+            for (const auto& [name, value] : *params)
+                page.params.emplace(utf8Text(name), utf8Text(value));
+        }
         page.isPost = req.method == "POST";
         return page;
     };
     auto sendPage = [](httplib::Response& res, const Page& page) {
         res.status = page.status;
-        if (!page.cookie.empty())
-            res.set_header("Set-Cookie", page.cookie);
+        setCookies(res, page.cookies);
         res.set_content(page.html, kHtmlType);
     };
 
-    auto servlet = [&portal](const httplib::Request& req, httplib::Response& res) {
-        std::string_view text =
-            req.method == "POST" && !req.body.empty() ? std::string_view(req.body) : rawQuery(req.target);
+    http.both(std::string(kServletPath), [&portal](const httplib::Request& req, const std::string& body,
+                                                   httplib::Response& res) {
+        std::string_view text = !body.empty() ? std::string_view(body) : rawQuery(req.target);
         FormData form = FormData::parse(text);
-        OperationReply reply = runOperation(portal, OperationRequest{form, req.remote_addr});
+        OperationReply reply =
+            runOperation(portal, OperationRequest{form, req.remote_addr, req.get_header_value("Cookie")});
         noCache(res);
-        if (!reply.cookie.empty())
-            res.set_header("Set-Cookie", reply.cookie);
+        setCookies(res, reply.cookies);
         res.set_content(reply.body, kTextType);
-    };
-    http.Get(std::string(kServletPath), servlet);
-    http.Post(std::string(kServletPath), servlet);
-
-    http.Get("/servlet/search0",
-             [pageRequest, sendPage](const httplib::Request& req, httplib::Response& res) {
-                 sendPage(res, searchPage(pageRequest(req)));
-             });
-
-    // Favourites import (POST of a bookmark file) and export (GET).
-    http.Get(R"(/servlet/fav/([^/]+))", [&portal](const httplib::Request& req, httplib::Response& res) {
-        Connection& db = portal.database.connection();
-        std::string uid = req.matches[1];
-        if (!userExists(db, uid)) {
-            res.status = 404;
-            res.set_content(errorReply(kInvalidId), kTextType);
-            return;
-        }
-        noCache(res);
-        res.set_content(exportBookmarks(db, uid), kHtmlType);
     });
-    http.Post(R"(/servlet/fav/([^/]+))", [&portal](const httplib::Request& req, httplib::Response& res) {
+
+    http.get("/servlet/search0", [pageRequest, sendPage](const httplib::Request& req, const std::string& body,
+                                                         httplib::Response& res) {
+        sendPage(res, searchPage(pageRequest(req, body)));
+    });
+
+    // Favourites import (POST of a bookmark file) and export (GET), for the
+    // signed-in account only.
+    http.get(R"(/servlet/fav/([^/]+))",
+             [&portal](const httplib::Request& req, const std::string&, httplib::Response& res) {
+                 Connection& db = portal.database.connection();
+                 std::string uid = req.matches[1];
+                 noCache(res);
+                 if (!isSignedInAs(db, req.get_header_value("Cookie"), uid)) {
+                     res.status = 403;
+                     res.set_content(errorReply(kInvalidId), kTextType);
+                     return;
+                 }
+                 res.set_content(writeBookmarkFile(publicTree(db, uid)), kHtmlType);
+             });
+    http.post(R"(/servlet/fav/([^/]+))", [&portal](const httplib::Request& req, const std::string& body,
+                                                   httplib::Response& res) {
         Connection& db = portal.database.connection();
         std::string uid = req.matches[1];
-        if (!userExists(db, uid)) {
+        noCache(res);
+        if (!isSignedInAs(db, req.get_header_value("Cookie"), uid)) {
             res.set_content(errorReply(kInvalidId), kTextType);
             return;
         }
-        auto added = importBookmarks(db, uid, req.body);
+        // Read before anything is written: the store is held only while the entries go in.
+        BookmarkFile file = parseBookmarkFile(body);
+        if (!file.problem.empty()) {
+            res.set_content(errorReply(file.problem), kTextType);
+            return;
+        }
+        auto added = addTree(db, uid, file.entries);
         res.set_content(added ? okReply(std::to_string(*added) + "\n") : errorReply(kServerError), kTextType);
     });
 
     // The reporting server's services, also found under the base path where
     // earlier configurations put them.
     for (std::string prefix : {std::string(kReportingPath), std::string(kBasePath)}) {
-        http.Post(prefix + "notify", [&portal](const httplib::Request& req, httplib::Response& res) {
-            auto poll = parseNotificationPoll(req.body);
-            noCache(res);
-            if (!poll) {
-                res.status = 400;
-                res.set_content(errorReply("malformed notification request"), kTextType);
-                return;
-            }
-            res.set_content(notificationReply(portal.database.connection(), *poll), kTextType);
-        });
+        http.post(prefix + "notify",
+                  [&portal](const httplib::Request& req, const std::string& body, httplib::Response& res) {
+                      auto poll = parseNotificationPoll(body);
+                      noCache(res);
+                      if (!poll) {
+                          res.status = 400;
+                          res.set_content(errorReply("malformed notification request"), kTextType);
+                          return;
+                      }
+                      res.set_content(notificationReply(portal.database.connection(), *poll,
+                                                        req.get_header_value("Cookie")),
+                                      kTextType);
+                  });
 
-        http.Get(prefix + "update", [](const httplib::Request&, httplib::Response& res) {
+        http.get(prefix + "update", [](const httplib::Request&, const std::string&, httplib::Response& res) {
             noCache(res);
             res.set_content("OK\n", kTextType);
         });
 
-        // Account information for the identity token ("t=", or a user id as "uid=").
-        http.Get(prefix + "account.htm", [&portal](const httplib::Request& req, httplib::Response& res) {
-            Connection& db = portal.database.connection();
-            std::optional<UserRecord> user;
-            if (req.has_param("t"))
-                user = findUserByToken(db, req.get_param_value("t"));
-            if (!user && req.has_param("uid"))
-                user = findUser(db, req.get_param_value("uid"));
-            noCache(res);
-            if (!user) {
-                res.status = 404;
-                res.set_content(errorReply(kInvalidId), kTextType);
-                return;
-            }
-            res.set_content("communityName=" + user->community + "\nmail=" + user->email +
-                                "\nnetphoneNum=" + user->phone + "\ntimeout=25\n",
-                            kTextType);
-        });
+        // Account information for the identity token ("t="), or for a user id
+        // ("uid=") when the request carries that account's session.
+        http.get(prefix + "account.htm",
+                 [&portal](const httplib::Request& req, const std::string&, httplib::Response& res) {
+                     Connection& db = portal.database.connection();
+                     std::optional<UserRecord> user;
+                     if (req.has_param("t"))
+                         user = findUserByToken(db, req.get_param_value("t"));
+                     if (!user && req.has_param("uid") &&
+                         isSignedInAs(db, req.get_header_value("Cookie"), req.get_param_value("uid")))
+                         user = findUser(db, req.get_param_value("uid"));
+                     noCache(res);
+                     if (!user) {
+                         res.status = 404;
+                         res.set_content(errorReply(kInvalidId), kTextType);
+                         return;
+                     }
+                     res.set_content("communityName=" + user->community + "\nmail=" + user->email +
+                                         "\nnetphoneNum=" + user->phone + "\ntimeout=25\n",
+                                     kTextType);
+                 });
     }
 
-    auto pages = [pageRequest, sendPage](const httplib::Request& req, httplib::Response& res) {
-        PageRequest request = pageRequest(req);
+    auto pages = [pageRequest, sendPage](const httplib::Request& req, const std::string& body,
+                                         httplib::Response& res) {
+        PageRequest request = pageRequest(req, body);
         auto page = portalPage(std::string(req.matches[1]), request);
         sendPage(res, page ? *page : notFoundPage(request));
     };
-    for (std::string prefix : {std::string(kBasePath), std::string(kReportingPath)}) {
-        http.Get(prefix + "(.*)", pages);
-        http.Post(prefix + "(.*)", pages);
-    }
+    for (std::string prefix : {std::string(kBasePath), std::string(kReportingPath)})
+        http.both(prefix + "(.*)", pages);
 
-    http.Get(std::string(kDownloadPath) + "(.*)",
-             [&downloads](const httplib::Request& req, httplib::Response& res) {
+    http.get(std::string(kDownloadPath) + "(.*)",
+             [&downloads](const httplib::Request& req, const std::string&, httplib::Response& res) {
                  auto file = downloads.find(std::string(req.matches[1]));
                  if (!file) {
                      res.status = 404;
@@ -244,8 +300,35 @@ void PortalServer::addRoutes() {
                  res.set_content(std::move(file->content), file->contentType);
              });
 
-    http.Get("/", [&portal](const httplib::Request&, httplib::Response& res) {
+    http.get("/", [&portal](const httplib::Request&, const std::string&, httplib::Response& res) {
         res.set_redirect(portal.baseAddress + std::string(kBasePath) + "tolvamain.htm");
+    });
+
+    // Every other POST is read (within its limit) too, so that its body is
+    // never taken for the next request, and then not found.
+    http.post(".*", [pageRequest, sendPage](const httplib::Request& req, const std::string& body,
+                                            httplib::Response& res) {
+        sendPage(res, notFoundPage(pageRequest(req, body)));
+    });
+
+    // Requests the server will not read are refused before their body is touched.
+    m_http->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        auto refusal = framingRefusal(req);
+        if (!refusal)
+            return httplib::Server::HandlerResponse::Unhandled;
+        refuse(res, *refusal);
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    // A client that waits for "100 Continue" hears the refusal before it sends the body.
+    m_http->set_expect_100_continue_handler([](const httplib::Request& req, httplib::Response& res) {
+        auto refusal = framingRefusal(req);
+        if (!refusal && declaredLength(req) > bodyLimit(req.path))
+            refusal = Refusal{413, "The request is too large"};
+        if (!refusal)
+            return 100;
+        res.status = refusal->status;
+        res.set_content(errorReply(refusal->text), kTextType);
+        return refusal->status;
     });
 
     m_http->set_error_handler(
@@ -254,7 +337,7 @@ void PortalServer::addRoutes() {
             if (req.matches.empty())
                 m_log.write(req.method, req.target, req.body);
             if (res.status == 404 && res.body.empty()) {
-                Page page = notFoundPage(pageRequest(req));
+                Page page = notFoundPage(pageRequest(req, {}));
                 res.set_content(page.html, kHtmlType);
             }
         });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HttpCookie.h"
 #include "platform/Result.h"
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolva::platform {
 
@@ -84,6 +86,11 @@ public:
     virtual bool checkConnection(std::string_view address) = 0;
     // Asks the system to bring the connection to this address up; false when it could not.
     virtual bool goOnline(std::string_view address) = 0;
+
+    // The cookies servers have set that a request to this address would carry now. Every
+    // session of one client shares its cookies, so a sign-in holds for all later requests;
+    // a client that keeps no cookies has none.
+    virtual std::vector<HttpCookie> cookiesFor(std::string_view /*address*/) { return {}; }
 };
 
 } // namespace tolva::platform

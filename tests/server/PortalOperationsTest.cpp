@@ -159,12 +159,11 @@ TEST_F(PortalOperations, LinkSentToABuddyLandsInTheBuddysTreeAndCounts) {
               "OK2\n1\n1\nLook\nhttp://example.org/\nN\n");
     EXPECT_EQ(get("/servlet/my?e=log&f=l&uid=eve&wpassw=pw"),
               "OK9\neve\npw\n\n\n1\nLook\nhttp://example.org/\nN\n");
-    EXPECT_EQ(post("/z1000/notify", "01q3v8n1m5z0c7x2b9l4k6j1h8g3f5d0s703eve03eve", "text/plain"),
-              "01001300");
+    const std::string poll = "01q3v8n1m5z0c7x2b9l4k6j1h8g3f5d0s703eve03eve";
+    EXPECT_EQ(postWith("/z1000/notify", poll, cookieOf("eve"), "text/plain"), "01001300");
     // Opening the buddy lists shows what the count announced.
     get("/servlet/my?e=bud&f=r&uid=eve&cat=0");
-    EXPECT_EQ(post("/z1000/notify", "01q3v8n1m5z0c7x2b9l4k6j1h8g3f5d0s703eve03eve", "text/plain"),
-              "01000300");
+    EXPECT_EQ(postWith("/z1000/notify", poll, cookieOf("eve"), "text/plain"), "01000300");
 }
 
 } // namespace

@@ -28,6 +28,7 @@ constexpr PageCase kPages[] = {
     {"/z1000/webmail.htm", "OnPhoenixCompose"},
     {"/z1000/messengers.htm?AOL_en.dll", "<h1>Messengers</h1>"},
     {"/z1000/login.htm", "<form method=\"post\""},
+    {"/z1000/logout.htm", "You are not signed in"},
     {"/servlet/search0?t=yes&p=1&c=eng&q=nothing", "Nothing found for &ldquo;nothing&rdquo;"},
     {"/z1000/ravevivi_skinz.htm", "href=\"tqskinz://f=blue.dll/\""},
     {"/z1000/ravevivi_langs.htm", "href=\"tqlangs://f=de.dll/\""},
@@ -64,21 +65,30 @@ TEST_F(PortalPages, UnknownPageIsNotFound) {
     EXPECT_EQ(get("/elsewhere"), "HTTP 404");
 }
 
-TEST_F(PortalPages, SignInPageSetsTheCookieAndSignsTheBrowserIn) {
+TEST_F(PortalPages, SignInPageStartsASessionThatSignOutEnds) {
     get("/servlet/my?e=reg&f=r&uid=frank&wpassw=pw1&rpassw=&email=");
-    EXPECT_NE(post("/z1000/login.htm", "uid=frank&wpassw=wrong").find("wrong password"), std::string::npos);
+    EXPECT_NE(postWith("/z1000/login.htm", "uid=frank&wpassw=wrong", "").find("wrong password"),
+              std::string::npos);
 
     auto res =
         m_client->Post("/z1000/login.htm", "uid=frank&wpassw=pw1", "application/x-www-form-urlencoded");
     ASSERT_TRUE(res);
     EXPECT_NE(res->body.find("href=\"rududiv://login/?uid=frank&amp;wpassw=pw1\""), std::string::npos);
-    std::string cookie = res->get_header_value("Set-Cookie");
-    ASSERT_TRUE(cookie.starts_with("tqvid=")) << cookie;
+    std::string identity = res->get_header_value("Set-Cookie");
+    ASSERT_TRUE(identity.starts_with("tqvid=")) << identity;
+    auto session = sessionSetBy(*res);
+    ASSERT_TRUE(session && !session->empty());
 
-    httplib::Headers headers = {{"Cookie", cookie.substr(0, cookie.find(';'))}};
-    auto home = m_client->Get("/z1000/tolvamain.htm", headers);
-    ASSERT_TRUE(home);
-    EXPECT_NE(home->body.find("Signed in as <b>frank</b>"), std::string::npos);
+    // Pages know the user by the session; the identity cookie alone signs nobody in.
+    EXPECT_NE(getWith("/z1000/tolvamain.htm", *session).find("Signed in as <b>frank</b>"), std::string::npos);
+    EXPECT_EQ(getWith("/z1000/tolvamain.htm", identity.substr(0, identity.find(';'))).find("Signed in as"),
+              std::string::npos);
+
+    auto out =
+        m_client->Post("/z1000/logout.htm", {{"Cookie", *session}}, "", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(sessionSetBy(*out), std::optional<std::string>(""));
+    EXPECT_EQ(getWith("/z1000/tolvamain.htm", *session).find("Signed in as"), std::string::npos);
 }
 
 TEST_F(PortalPages, SharedCategoryAndSearchShowPublicLinksEscaped) {

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -61,6 +62,7 @@ public:
     PortalProcess& operator=(const PortalProcess&) = delete;
 
     int port() const { return m_port; }
+    pid_t pid() const { return m_pid; }
     const std::string& firstLine() const { return m_firstLine; }
     std::string address() const { return "http://127.0.0.1:" + std::to_string(m_port); }
 
@@ -83,6 +85,27 @@ public:
         waitpid(m_pid, &status, 0);
         m_exited = true;
         return std::nullopt;
+    }
+
+    // Ends the server at once, as a crash or "kill -9" would.
+    void kill9() {
+        if (m_pid <= 0 || m_exited)
+            return;
+        kill(m_pid, SIGKILL);
+        int status = 0;
+        waitpid(m_pid, &status, 0);
+        m_exited = true;
+    }
+
+    // The most memory the server has held so far, in kB (VmHWM); 0 when unknown.
+    long peakMemoryKb() const {
+        std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.starts_with("VmHWM:"))
+                return std::atol(line.c_str() + 6);
+        }
+        return 0;
     }
 
 private:

@@ -33,10 +33,12 @@ TEST_F(PortalServices, NotificationPollCountsWhatHappenedToTheUser) {
         {"", "HTTP 400"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(post("/z1000/notify", c.body, "text/plain"), c.reply) << c.body;
+        EXPECT_EQ(postWith("/z1000/notify", c.body, cookieOf("hal"), "text/plain"), c.reply) << c.body;
 
     get("/servlet/my?e=bud&f=a&uid=ida&bud=hal&des=Hal");
-    EXPECT_EQ(post("/z1000/notify", std::string("01") + kKey + "03HAL03hal", "text/plain"), "01001300");
+    EXPECT_EQ(
+        postWith("/z1000/notify", std::string("01") + kKey + "03HAL03hal", cookieOf("hal"), "text/plain"),
+        "01001300");
 }
 
 TEST_F(PortalServices, KeepAliveAndAccountInformation) {
@@ -66,7 +68,7 @@ TEST_F(PortalServices, FavouritesServletImportsAndExportsBookmarkFiles) {
     EXPECT_NE(exported.find("<DT><H3>Work &amp; play</H3>"), std::string::npos);
     EXPECT_NE(exported.find("<DT><A HREF=\"http://example.org/?a=1&amp;b=2\">Example</A>"),
               std::string::npos);
-    EXPECT_EQ(get("/servlet/fav/nobody"), "HTTP 404");
+    EXPECT_EQ(get("/servlet/fav/nobody"), "HTTP 403");
 }
 
 TEST_F(PortalServices, HostileBookmarkFilesEndCleanly) {

@@ -1,11 +1,15 @@
 #include "platform/linux/CurlInternet.h"
 
+#include "platform/linux/CurlCookieJar.h"
+#include "platform/linux/CurlHandles.h"
+
 #include <curl/curl.h>
 
 #include <netdb.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
 #include <optional>
 
@@ -13,18 +17,6 @@ namespace tolva::platform {
 
 namespace {
 
-struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
-struct MultiDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
-struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
 struct FdCloser {
     void operator()(int* fd) const {
         if (*fd >= 0)
@@ -32,10 +24,6 @@ struct FdCloser {
         delete fd;
     }
 };
-using Easy = std::unique_ptr<CURL, EasyDeleter>;
-using Multi = std::unique_ptr<CURLM, MultiDeleter>;
-using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
-using Url = std::unique_ptr<CURLU, UrlDeleter>;
 
 // How long one wait for the network lasts before the cancel flag is looked at again.
 constexpr int kPollMilliseconds = 100;
@@ -47,6 +35,7 @@ struct SessionSettings {
     InternetAccess access = InternetAccess::Direct;
     std::string proxy;
     CurlInternet::Timeouts timeouts;
+    std::shared_ptr<CurlCookieJar> cookies;
 };
 
 struct HostAndPort {
@@ -56,7 +45,7 @@ struct HostAndPort {
 
 // The host and port of an "http://host:port/..." address.
 std::optional<HostAndPort> hostOf(std::string_view address) {
-    Url url(curl_url());
+    CurlUrl url(curl_url());
     if (!url ||
         curl_url_set(url.get(), CURLUPART_URL, std::string(address).c_str(), CURLU_GUESS_SCHEME) != CURLUE_OK)
         return std::nullopt;
@@ -94,10 +83,22 @@ std::string escapeTarget(std::string_view target) {
     return escaped;
 }
 
+// Whether the header line is the named header ("Set-Cookie: ..."); names ignore letter case.
+bool isHeader(std::string_view line, std::string_view name) {
+    if (line.size() <= name.size() || line[name.size()] != ':')
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(line[i])) !=
+            std::tolower(static_cast<unsigned char>(name[i])))
+            return false;
+    }
+    return true;
+}
+
 class CurlRequest : public HttpRequest {
 public:
     CurlRequest(std::shared_ptr<const SessionSettings> settings, std::string url, std::string verb,
-                const std::atomic<bool>* cancel, Easy easy, Multi multi)
+                const std::atomic<bool>* cancel, CurlEasy easy, CurlMulti multi)
         : m_settings(std::move(settings)), m_url(std::move(url)), m_verb(std::move(verb)), m_cancel(cancel),
           m_easy(std::move(easy)), m_multi(std::move(multi)) {}
 
@@ -118,9 +119,16 @@ public:
         if (curl_multi_add_handle(m_multi.get(), m_easy.get()) != CURLM_OK)
             return fail(CURLE_FAILED_INIT, "The request could not be started.");
         m_added = true;
-        while (!m_bodyStarted && !m_done)
-            if (!step())
-                return false;
+        bool stepped = true;
+        while (stepped && !m_bodyStarted && !m_done)
+            stepped = step();
+        // The reply's headers are in (or the request ended): cookies it set are kept at once.
+        if (m_cookiesChanged) {
+            m_cookiesChanged = false;
+            m_settings->cookies->save();
+        }
+        if (!stepped)
+            return false;
         // A transfer that failed after the body began (a server that vanished mid-reply) has
         // been sent; the failure shows when the body is read.
         if (m_done && m_result != CURLE_OK && !m_bodyStarted)
@@ -203,6 +211,7 @@ private:
                          static_cast<long>(settings.timeouts.connect.count()));
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.timeouts.stall.count()));
+        settings.cookies->attach(easy);
         if (!settings.userAgent.empty())
             curl_easy_setopt(easy, CURLOPT_USERAGENT, settings.userAgent.c_str());
         switch (settings.access) {
@@ -219,7 +228,7 @@ private:
             break;
         }
 
-        HeaderList list;
+        CurlList list;
         std::size_t at = 0;
         while (at < headers.size()) {
             std::size_t end = headers.find("\r\n", at);
@@ -291,6 +300,8 @@ private:
     static size_t onHeader(char* data, size_t size, size_t count, void* self) {
         auto* request = static_cast<CurlRequest*>(self);
         std::string_view line(data, size * count);
+        if (isHeader(line, "Set-Cookie"))
+            request->m_cookiesChanged = true;
         if (line.starts_with("HTTP/")) {
             // "HTTP/1.1 404 Not Found\r\n": a new status line (after a redirect or a challenge)
             // replaces the one before.
@@ -331,14 +342,15 @@ private:
     std::string m_url;
     std::string m_verb;
     const std::atomic<bool>* m_cancel;
-    Easy m_easy;
-    Multi m_multi;
-    HeaderList m_headers;
+    CurlEasy m_easy;
+    CurlMulti m_multi;
+    CurlList m_headers;
     std::pair<std::string, std::string> m_server;
     std::pair<std::string, std::string> m_proxy;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
 
     bool m_added = false;
+    bool m_cookiesChanged = false;
     bool m_bodyStarted = false;
     bool m_paused = false;
     bool m_done = false;
@@ -357,8 +369,8 @@ public:
 
     Result<std::unique_ptr<HttpRequest>> openRequest(std::string_view verb, std::string_view target,
                                                      const std::atomic<bool>* cancel) override {
-        Easy easy(curl_easy_init());
-        Multi multi(curl_multi_init());
+        CurlEasy easy(curl_easy_init());
+        CurlMulti multi(curl_multi_init());
         if (!easy || !multi)
             return Error{"The HTTP client could not make a request."};
         bool ipv6 = m_host.find(':') != std::string::npos;
@@ -366,7 +378,7 @@ public:
         if (!target.starts_with('/'))
             url += '/';
         url += escapeTarget(target);
-        Url check(curl_url());
+        CurlUrl check(curl_url());
         if (!check || curl_url_set(check.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
             return Error{"The address " + url + " is not valid."};
         return std::unique_ptr<HttpRequest>(std::make_unique<CurlRequest>(
@@ -398,11 +410,16 @@ private:
 
 } // namespace
 
-CurlInternet::CurlInternet(Timeouts timeouts) : m_timeouts(timeouts) {
+CurlInternet::CurlInternet() : CurlInternet(Timeouts{}, CurlCookieJar::userFile()) {}
+
+CurlInternet::CurlInternet(Timeouts timeouts, std::filesystem::path cookieFile) : m_timeouts(timeouts) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    m_cookies = std::make_shared<CurlCookieJar>(std::move(cookieFile));
 }
 
 CurlInternet::~CurlInternet() {
+    // The jar goes while libcurl is still set up, unless a session still uses it.
+    m_cookies.reset();
     curl_global_cleanup();
 }
 
@@ -412,6 +429,7 @@ std::unique_ptr<InternetSession> CurlInternet::open(std::string_view userAgent, 
     settings->userAgent = userAgent;
     settings->access = access;
     settings->timeouts = m_timeouts;
+    settings->cookies = m_cookies;
     if (access == InternetAccess::NamedProxy) {
         if (!hostOf(proxy))
             return nullptr;
@@ -440,7 +458,7 @@ bool CurlInternet::connectedState(std::string_view address) {
 }
 
 bool CurlInternet::checkConnection(std::string_view address) {
-    Easy easy(curl_easy_init());
+    CurlEasy easy(curl_easy_init());
     if (!easy)
         return false;
     std::string url(address);
@@ -454,6 +472,10 @@ bool CurlInternet::checkConnection(std::string_view address) {
 
 bool CurlInternet::goOnline(std::string_view) {
     return true;
+}
+
+std::vector<HttpCookie> CurlInternet::cookiesFor(std::string_view address) {
+    return m_cookies->cookiesFor(address);
 }
 
 } // namespace tolva::platform

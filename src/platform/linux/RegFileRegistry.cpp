@@ -1,6 +1,7 @@
 #include "platform/linux/RegFileRegistry.h"
 
 #include "platform/PrivateFile.h"
+#include "platform/linux/UserFolders.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,15 +45,7 @@ RegFileRegistry::RegFileRegistry(std::filesystem::path path) : m_path(std::move(
 }
 
 std::filesystem::path RegFileRegistry::defaultPath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::filesystem::path base;
-    if (config && *config) {
-        base = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::filesystem::path(home && *home ? home : ".") / ".config";
-    }
-    return base / "tolva" / "registry.reg";
+    return userFolder("XDG_CONFIG_HOME", ".config") / "registry.reg";
 }
 
 Status RegFileRegistry::changed() {

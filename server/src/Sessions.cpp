@@ -1,0 +1,84 @@
+#include "Sessions.h"
+
+#include "Database.h"
+#include "PasswordHash.h"
+#include "Text.h"
+
+#include <ctime>
+
+namespace tolva::server {
+
+namespace {
+
+constexpr std::size_t kTokenLength = 43;
+constexpr std::string_view kTokenAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+std::int64_t now() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+// The stored form of a token: a copy of the store must not sign anybody in.
+std::optional<std::string> tokenHash(std::string_view cookieHeader) {
+    auto token = cookieValue(cookieHeader, kSessionCookie);
+    if (!token || token->size() != kTokenLength)
+        return std::nullopt;
+    return sha256(*token);
+}
+
+} // namespace
+
+std::string startSession(Connection& db, std::string_view uid) {
+    std::string token = randomText(kTokenLength, kTokenAlphabet);
+    std::int64_t started = now();
+    Transaction transaction(db);
+    if (!transaction.active())
+        return {};
+    // Expired sessions go whenever a new one comes, so the table holds live ones.
+    Statement purge = db.prepare("DELETE FROM sessions WHERE expires <= ?1");
+    Statement insert =
+        db.prepare("INSERT INTO sessions (hash, uid, created, expires) VALUES (?1, ?2, ?3, ?4)");
+    insert.bindBlob(1, sha256(token))
+        .bind(2, uid)
+        .bind(3, started)
+        .bind(4, started + kSessionLifetime.count());
+    Statement oldest =
+        db.prepare("DELETE FROM sessions WHERE uid = ?1 AND hash NOT IN"
+                   " (SELECT hash FROM sessions WHERE uid = ?1 ORDER BY created DESC, rowid DESC"
+                   " LIMIT ?2)");
+    oldest.bind(1, uid).bind(2, static_cast<std::int64_t>(kMaxSessionsPerUser));
+    if (!purge.bind(1, started).run() || !insert.run() || !oldest.run() || !transaction.commit())
+        return {};
+    return std::string(kSessionCookie) + "=" + token +
+           "; Path=/; Max-Age=" + std::to_string(kSessionLifetime.count()) + "; HttpOnly; SameSite=Lax";
+}
+
+std::optional<std::string> sessionUser(Connection& db, std::string_view cookieHeader) {
+    auto hash = tokenHash(cookieHeader);
+    if (!hash)
+        return std::nullopt;
+    Statement row = db.prepare("SELECT uid FROM sessions WHERE hash = ?1 AND expires > ?2");
+    row.bindBlob(1, *hash).bind(2, now());
+    if (!row.next())
+        return std::nullopt;
+    return row.text(0);
+}
+
+bool isSignedInAs(Connection& db, std::string_view cookieHeader, std::string_view uid) {
+    auto user = sessionUser(db, cookieHeader);
+    return user && !uid.empty() && sameUserId(*user, uid);
+}
+
+void endSession(Connection& db, std::string_view cookieHeader) {
+    auto hash = tokenHash(cookieHeader);
+    if (!hash)
+        return;
+    Statement erase = db.prepare("DELETE FROM sessions WHERE hash = ?1");
+    erase.bindBlob(1, *hash).run();
+}
+
+std::string clearedSessionCookie() {
+    return std::string(kSessionCookie) + "=; Path=/; Max-Age=0; HttpOnly; SameSite=Lax";
+}
+
+} // namespace tolva::server
