@@ -28,6 +28,9 @@ constexpr platform::MessageId kAddressEntered = 0x40A;  // Enter in the address 
 constexpr platform::MessageId kAddressChosen = 0x40B;   // a choice in the address field's list
 constexpr platform::MessageId kMenuCommand = 0x0111;    // a menu entry was chosen, word = its id
 
+constexpr platform::MessageId kAccountInfoFetched = 0x485; // account information fetched and stored
+constexpr platform::MessageId kAccountInfoFailed = 0x486;  // account information fetch failed
+
 // Menu command ranges.
 constexpr uint32_t kFirstOverflowCommand = 9000; // 9000 + element index: the "more" menu's items
 constexpr uint32_t kLastOverflowCommand = 9499;
