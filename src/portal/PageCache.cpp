@@ -45,13 +45,6 @@ PageCache::PageCache(PortalClient& client, PageCacheConfig config, platform::Win
                      PageCacheHost& host)
     : m_client(client), m_config(std::move(config)), m_panel(panel), m_host(host) {}
 
-PageCache::~PageCache() {
-    for (Worker& worker : m_workers)
-        worker.job->abandoned = true;
-    for (Worker& worker : m_workers)
-        worker.thread.join();
-}
-
 bool PageCache::Intercept(const std::string& original, const std::string& headers,
                           const std::string& fallbackAddress) {
     std::string address = original;
@@ -185,7 +178,6 @@ std::string PageCache::CacheAddressOf(const std::string& cachePath) const {
 }
 
 void PageCache::startJob(std::shared_ptr<CacheFetchJob> job, bool replacesRunning) {
-    reapFinished();
     job->target = m_panel;
     job->sequence = ++m_sequence;
     if (replacesRunning) {
@@ -193,21 +185,14 @@ void PageCache::startJob(std::shared_ptr<CacheFetchJob> job, bool replacesRunnin
             m_running->abandoned = true;
         m_running = job;
     }
-    m_workers.push_back({std::thread(runJob, std::ref(m_client), job), job});
+    m_workers.start(std::move(job), [&client = m_client](std::shared_ptr<CacheFetchJob> running) {
+        runJob(client, std::move(running));
+    });
 }
 
 void PageCache::finish(const CacheFetchJob& job) {
     if (m_running.get() == &job)
         m_running.reset();
-}
-
-void PageCache::reapFinished() {
-    std::erase_if(m_workers, [](Worker& worker) {
-        if (!worker.job->finished)
-            return false;
-        worker.thread.join();
-        return true;
-    });
 }
 
 } // namespace tolva

@@ -2,13 +2,13 @@
 
 #include "platform/Result.h"
 #include "platform/UiLoop.h"
+#include "portal/FetchWorkers.h"
 #include "portal/PageCacheFiles.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -57,7 +57,6 @@ public:
     static constexpr int kUrlRequestRefused = 4014;
 
     PageCache(PortalClient& client, PageCacheConfig config, platform::WindowId panel, PageCacheHost& host);
-    ~PageCache();
     PageCache(const PageCache&) = delete;
     PageCache& operator=(const PageCache&) = delete;
 
@@ -87,7 +86,6 @@ public:
 private:
     void startJob(std::shared_ptr<CacheFetchJob> job, bool replacesRunning);
     void finish(const CacheFetchJob& job);
-    void reapFinished();
 
     PortalClient& m_client;
     PageCacheConfig m_config;
@@ -96,11 +94,8 @@ private:
     std::unordered_map<std::string, FileState> m_states;
     std::shared_ptr<CacheFetchJob> m_running;
     uint64_t m_sequence = 0;
-    struct Worker {
-        std::thread thread;
-        std::shared_ptr<CacheFetchJob> job;
-    };
-    std::vector<Worker> m_workers;
+    // Destroyed first: abandons every running job and waits for its worker.
+    FetchWorkers<CacheFetchJob, &CacheFetchJob::abandoned> m_workers;
 };
 
 } // namespace tolva

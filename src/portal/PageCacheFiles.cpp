@@ -1,5 +1,6 @@
 #include "portal/PageCacheFiles.h"
 
+#include "platform/PrivateFile.h"
 #include "settings/SettingsKeystream.h"
 
 #include <algorithm>
@@ -38,30 +39,6 @@ template <typename Visit> void forEachFolder(std::string_view path, Visit&& visi
 bool isInside(const fs::path& path, const fs::path& folder) {
     auto [folderEnd, pathAt] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
     return folderEnd == folder.end();
-}
-
-// Writes bytes beside the target and renames them over it, so the target holds either its old
-// content or all of the new.
-Status writeWhole(const fs::path& target, std::string_view bytes) {
-    fs::path temporary = target;
-    temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored; // the half-written file is what we are cleaning up
-            fs::remove(temporary, ignored);
-            return Error{"Could not write the cached page " + target.string() + "."};
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        return Error{"Could not store the cached page " + target.string() + "."};
-    }
-    return Status::success();
 }
 
 } // namespace
@@ -121,11 +98,13 @@ std::optional<CacheFiles> cacheFilesOf(std::string_view cachePath, const PageCac
     files.plain = config.cacheFolder / fs::path(std::string(cachePath));
     // A symbolic link on the way (placed there by anyone who can write the folder) must not carry
     // a store or a read out of it.
-    const fs::path resolved = fs::weakly_canonical(files.plain, ec);
-    if (ec || !isInside(resolved, folder) || resolved == folder)
-        return std::nullopt;
     files.scrambled = files.plain;
     files.scrambled.replace_extension(".tqe");
+    for (const fs::path& file : {files.plain, files.scrambled}) {
+        const fs::path resolved = fs::weakly_canonical(file, ec);
+        if (ec || !isInside(resolved, folder) || resolved == folder)
+            return std::nullopt;
+    }
 
     int folders = 0;
     bool plainFolder = false;
@@ -148,12 +127,12 @@ Status storePage(const CacheFiles& files, std::string_view page) {
     if (ec)
         return Error{"Could not create the cache folder " + files.plain.parent_path().string() + "."};
     if (!files.isProtected)
-        return writeWhole(files.plain, page);
+        return platform::replaceFile(files.plain, page, "the cached page");
     std::string scrambled(page);
     scramblePage(scrambled);
-    if (Status stored = writeWhole(files.scrambled, scrambled); !stored)
+    if (Status stored = platform::replaceFile(files.scrambled, scrambled, "the cached page"); !stored)
         return stored;
-    return writeWhole(files.plain, kProtectedPlaceholder);
+    return platform::replaceFile(files.plain, kProtectedPlaceholder, "the cached page");
 }
 
 Result<std::string> readCachedPage(const CacheFiles& files) {

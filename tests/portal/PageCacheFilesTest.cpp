@@ -65,6 +65,10 @@ TEST(PageCacheFiles, SymbolicLinkOutOfTheCacheIsRefused) {
     fs::create_directories(dir.path() / "secret");
     fs::create_symlink(dir.path() / "secret", config.cacheFolder / "news");
     EXPECT_FALSE(cacheFilesOf("news/a.htm", config));
+    // The scrambled twin is the file written for a protected page: it may not lead out either.
+    fs::create_directories(config.cacheFolder / "deep");
+    fs::create_symlink(dir.path() / "secret" / "a.tqe", config.cacheFolder / "deep" / "a.tqe");
+    EXPECT_FALSE(cacheFilesOf("deep/a.htm", config));
     fs::create_directories(config.cacheFolder / "inner");
     fs::create_symlink(config.cacheFolder / "inner", config.cacheFolder / "alias");
     EXPECT_TRUE(cacheFilesOf("alias/a.htm", config));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/FreePort.h"
 #include "support/TempFolder.h"
 
 #include <arpa/inet.h>
@@ -92,21 +93,6 @@ private:
             return false;
         }
         return true;
-    }
-
-    static int freeLoopbackPort() {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        int port = 0;
-        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port = ntohs(address.sin_port);
-        if (fd >= 0)
-            ::close(fd);
-        return port;
     }
 
     // Runs a program as the server's account, its output into a log of the folder; its exit status.
