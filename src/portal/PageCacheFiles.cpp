@@ -101,7 +101,8 @@ std::optional<CacheFiles> cacheFilesOf(std::string_view cachePath, const PageCac
     files.scrambled = files.plain;
     files.scrambled.replace_extension(".tqe");
     for (const fs::path& file : {files.plain, files.scrambled}) {
-        const fs::path resolved = fs::weakly_canonical(file, ec);
+        // Writes follow a link even when nothing is at its end yet, so the check does too.
+        const fs::path resolved = fs::weakly_canonical(platform::followLinks(file), ec);
         if (ec || !isInside(resolved, folder) || resolved == folder)
             return std::nullopt;
     }
