@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Bitmap.h"
-#include "skin/Dib.h"
+#include "platform/Dib.h"
 
 #include <algorithm>
 #include <cstdint>
