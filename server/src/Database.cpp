@@ -44,11 +44,10 @@ CREATE INDEX IF NOT EXISTS buddies_by_buddy ON buddies (buddy);
 CREATE TABLE IF NOT EXISTS sessions (
     hash BLOB PRIMARY KEY,
     uid TEXT NOT NULL COLLATE NOCASE,
-    created INTEGER NOT NULL,
-    expires INTEGER NOT NULL
-);
+    created INTEGER NOT NULL, -- microseconds since 1970: sign-ins within a second keep their order
+    expires INTEGER NOT NULL  -- seconds since 1970
+) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions (uid, created);
-CREATE INDEX IF NOT EXISTS sessions_by_expiry ON sessions (expires);
 CREATE TABLE IF NOT EXISTS installations (
     id TEXT PRIMARY KEY,
     code TEXT NOT NULL,
@@ -109,6 +108,10 @@ Statement& Statement::bindBlob(int index, std::string_view bytes) {
 bool Statement::next() {
     if (m_stmt == nullptr || m_failed)
         return false;
+    // A write outside a transaction takes its turn with the process's other writers.
+    std::unique_lock<std::mutex> writing;
+    if (!sqlite3_stmt_readonly(m_stmt) && sqlite3_get_autocommit(sqlite3_db_handle(m_stmt)))
+        writing = std::unique_lock(*m_writer);
     int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -150,15 +153,15 @@ Connection::~Connection() {
 Statement Connection::prepare(const char* sql) {
     auto found = m_cache.find(sql);
     if (found != m_cache.end())
-        return Statement(found->second);
+        return Statement(found->second, &m_writer);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "tolva-portal: database: %s\n", sqlite3_errmsg(m_db));
         sqlite3_finalize(stmt);
-        return Statement(nullptr);
+        return Statement(nullptr, &m_writer);
     }
     m_cache.emplace(sql, stmt);
-    return Statement(stmt);
+    return Statement(stmt, &m_writer);
 }
 
 bool Connection::exec(const char* sql) {
@@ -174,7 +177,8 @@ int Connection::changes() const {
 }
 
 Transaction::Transaction(Connection& connection)
-    : m_connection(connection), m_active(connection.exec("BEGIN IMMEDIATE")) {}
+    : m_connection(connection), m_writing(connection.writer()), m_active(connection.exec("BEGIN IMMEDIATE")) {
+}
 
 Transaction::~Transaction() {
     if (m_active)
@@ -185,10 +189,11 @@ bool Transaction::commit() {
     if (!m_active)
         return false;
     m_active = false;
-    if (m_connection.exec("COMMIT"))
-        return true;
-    m_connection.exec("ROLLBACK");
-    return false;
+    bool committed = m_connection.exec("COMMIT");
+    if (!committed)
+        m_connection.exec("ROLLBACK");
+    m_writing.unlock();
+    return committed;
 }
 
 std::string Database::open(const std::string& path) {
@@ -221,7 +226,7 @@ std::unique_ptr<Connection> Database::connect() const {
         std::fprintf(stderr, "tolva-portal: database: cannot open %s\n", m_path.c_str());
     }
     configure(db);
-    return std::make_unique<Connection>(db);
+    return std::make_unique<Connection>(db, m_writer);
 }
 
 Connection& Database::connection() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,7 +16,8 @@ namespace tolva::server {
 // the destructor resets it so the cache can hand it out again.
 class Statement {
 public:
-    explicit Statement(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    // `writer` is the database's writer lock (see Database).
+    Statement(sqlite3_stmt* stmt, std::mutex* writer) : m_stmt(stmt), m_writer(writer) {}
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     ~Statement();
@@ -37,6 +39,7 @@ public:
 
 private:
     sqlite3_stmt* m_stmt;
+    std::mutex* m_writer;
     bool m_failed = false;
 };
 
@@ -44,7 +47,7 @@ private:
 // shared between threads: Database hands each thread its own.
 class Connection {
 public:
-    explicit Connection(sqlite3* db) : m_db(db) {}
+    Connection(sqlite3* db, std::mutex& writer) : m_db(db), m_writer(writer) {}
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     ~Connection();
@@ -55,8 +58,12 @@ public:
     std::int64_t lastInsertId() const;
     int changes() const;
 
+    // Held from BEGIN to COMMIT or ROLLBACK.
+    std::mutex& writer() { return m_writer; }
+
 private:
     sqlite3* m_db;
+    std::mutex& m_writer;
     std::unordered_map<const char*, sqlite3_stmt*> m_cache;
 };
 
@@ -72,12 +79,19 @@ public:
 
 private:
     Connection& m_connection;
+    std::unique_lock<std::mutex> m_writing;
     bool m_active;
 };
 
 // The server's one SQLite file. Every thread gets its own connection on first
 // use (WAL mode lets readers run beside the writer); statements stay prepared
 // for the thread's lifetime.
+//
+// SQLite lets one connection write at a time and makes the others wait by
+// sleeping and retrying, a millisecond and more each time. The threads of one
+// process therefore take turns at writing through a lock of their own (a
+// transaction holds it from BEGIN to its end, a lone write statement while
+// it runs); only other processes wait in SQLite's way.
 class Database {
 public:
     // Opens or creates the file and its tables; an empty text means success,
@@ -90,6 +104,7 @@ private:
 
     std::string m_path;
     std::uint64_t m_generation = 0;
+    mutable std::mutex m_writer;
 };
 
 } // namespace tolva::server

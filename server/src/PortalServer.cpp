@@ -51,6 +51,8 @@ std::string PortalServer::start(const ServerOptions& options) {
     if (std::string problem = m_database.open((options.dataFolder / "portal.sqlite").string());
         !problem.empty())
         return problem;
+    if (!removeExpiredSessions(m_database.connection()))
+        return "cannot clear the expired sessions out of " + (options.dataFolder / "portal.sqlite").string();
     if (!options.logFile.empty()) {
         if (std::string problem = m_log.open(options.logFile); !problem.empty())
             return problem;

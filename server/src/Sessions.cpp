@@ -30,27 +30,37 @@ std::optional<std::string> tokenHash(std::string_view cookieHeader) {
 
 std::string startSession(Connection& db, std::string_view uid) {
     std::string token = randomText(kTokenLength, kTokenAlphabet);
+    std::string hash = sha256(token);
     std::int64_t started = now();
+    auto startedExactly = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
     Transaction transaction(db);
     if (!transaction.active())
         return {};
-    // Expired sessions go whenever a new one comes, so the table holds live ones.
-    Statement purge = db.prepare("DELETE FROM sessions WHERE expires <= ?1");
     Statement insert =
         db.prepare("INSERT INTO sessions (hash, uid, created, expires) VALUES (?1, ?2, ?3, ?4)");
-    insert.bindBlob(1, sha256(token))
+    insert.bindBlob(1, hash)
         .bind(2, uid)
-        .bind(3, started)
+        .bind(3, static_cast<std::int64_t>(startedExactly.count()))
         .bind(4, started + kSessionLifetime.count());
-    Statement oldest =
-        db.prepare("DELETE FROM sessions WHERE uid = ?1 AND hash NOT IN"
-                   " (SELECT hash FROM sessions WHERE uid = ?1 ORDER BY created DESC, rowid DESC"
-                   " LIMIT ?2)");
-    oldest.bind(1, uid).bind(2, static_cast<std::int64_t>(kMaxSessionsPerUser));
-    if (!purge.bind(1, started).run() || !insert.run() || !oldest.run() || !transaction.commit())
+    // The account's expired sessions go, and the oldest beyond the limit.
+    Statement tidy =
+        db.prepare("DELETE FROM sessions WHERE uid = ?1 AND hash <> ?2 AND (expires <= ?3 OR hash NOT IN"
+                   " (SELECT hash FROM sessions WHERE uid = ?1 AND hash <> ?2"
+                   " ORDER BY created DESC LIMIT ?4))");
+    tidy.bind(1, uid)
+        .bindBlob(2, hash)
+        .bind(3, started)
+        .bind(4, static_cast<std::int64_t>(kMaxSessionsPerUser - 1));
+    if (!insert.run() || !tidy.run() || !transaction.commit())
         return {};
     return std::string(kSessionCookie) + "=" + token +
            "; Path=/; Max-Age=" + std::to_string(kSessionLifetime.count()) + "; HttpOnly; SameSite=Lax";
+}
+
+bool removeExpiredSessions(Connection& db) {
+    Statement purge = db.prepare("DELETE FROM sessions WHERE expires <= ?1");
+    return purge.bind(1, now()).run();
 }
 
 std::optional<std::string> sessionUser(Connection& db, std::string_view cookieHeader) {

@@ -21,8 +21,13 @@ inline constexpr std::chrono::seconds kSessionLifetime = std::chrono::hours(24 *
 inline constexpr int kMaxSessionsPerUser = 20;
 
 // Starts a session for the account and returns the Set-Cookie value that
-// carries it; empty when the store failed.
+// carries it; empty when the store failed. The account's expired sessions,
+// and its oldest beyond kMaxSessionsPerUser, end with it.
 std::string startSession(Connection& db, std::string_view uid);
+
+// Clears every expired session out of the store (the server does at start;
+// an expired session is refused whether or not it is still stored).
+bool removeExpiredSessions(Connection& db);
 
 // The account whose live session the request's Cookie header carries.
 std::optional<std::string> sessionUser(Connection& db, std::string_view cookieHeader);

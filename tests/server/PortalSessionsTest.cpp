@@ -157,17 +157,44 @@ TEST_F(PortalSessions, SignInAgainEndsTheSessionTheBrowserHeld) {
 
 TEST_F(PortalSessions, ExpiredSessionIsRefusedAndRemoved) {
     std::string cookie = cookieOf("alice");
-    server::Database store;
-    ASSERT_EQ(store.open((dataPath() / "portal.sqlite").string()), "");
-    ASSERT_TRUE(store.connection().exec("UPDATE sessions SET expires = 1 WHERE uid = 'alice'"));
-
+    auto sessionsOf = [&](const char* uid) {
+        server::Database store;
+        EXPECT_EQ(store.open((dataPath() / "portal.sqlite").string()), "");
+        server::Statement rows = store.connection().prepare("SELECT count(*) FROM sessions WHERE uid = ?1");
+        rows.bind(1, uid);
+        return rows.next() ? rows.integer(0) : -1;
+    };
+    {
+        server::Database store;
+        ASSERT_EQ(store.open((dataPath() / "portal.sqlite").string()), "");
+        ASSERT_TRUE(store.connection().exec("UPDATE sessions SET expires = 1"));
+    }
     EXPECT_EQ(getWith("/servlet/my?e=bud&f=r&uid=alice&cat=1", cookie), "ERInvalid Id");
     EXPECT_EQ(getWith("/z1000/tolvamain.htm", cookie).find("Signed in as"), std::string::npos);
-    // The next sign-in clears expired sessions out of the store.
-    get("/servlet/my?e=log&f=l&uid=bob&wpassw=pw");
-    server::Statement left = store.connection().prepare("SELECT count(*) FROM sessions WHERE uid = 'alice'");
-    ASSERT_TRUE(left.next());
-    EXPECT_EQ(left.integer(0), 0);
+
+    // A sign-in clears its account's expired sessions; a start clears everyone's.
+    get("/servlet/my?e=log&f=l&uid=alice&wpassw=pw");
+    EXPECT_EQ(sessionsOf("alice"), 1);
+    EXPECT_EQ(sessionsOf("bob"), 1);
+    ASSERT_EQ(m_portal->terminate(std::chrono::seconds(5)), std::optional<int>(0));
+    start();
+    EXPECT_EQ(sessionsOf("bob"), 0);
+    EXPECT_EQ(get("/servlet/my?e=bud&f=r&uid=alice&cat=1"), "OK\n$bob\nbob\n");
+}
+
+TEST_F(PortalSessions, AnAccountKeepsItsNewestSessions) {
+    std::vector<std::string> cookies;
+    for (int i = 0; i < 25; ++i) {
+        auto res = m_client->Get("/servlet/my?e=log&f=l&uid=bob&wpassw=pw");
+        ASSERT_TRUE(res);
+        cookies.push_back(sessionSetBy(*res).value_or(""));
+    }
+    // Each sign-in came from a browser of its own: the newest twenty hold.
+    int live = 0;
+    for (const std::string& cookie : cookies)
+        live += getWith("/servlet/my?e=bud&f=r&uid=bob&cat=1", cookie) != "ERInvalid Id";
+    EXPECT_EQ(live, 20);
+    EXPECT_NE(getWith("/servlet/my?e=bud&f=r&uid=bob&cat=1", cookies.back()), "ERInvalid Id");
 }
 
 TEST_F(PortalSessions, EveryServerProcessOnTheStoreHonoursASession) {
