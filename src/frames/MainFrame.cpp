@@ -2,6 +2,7 @@
 
 #include "frames/ElementMenu.h"
 #include "frames/FramePlacement.h"
+#include "frames/NavigationStatus.h"
 #include "frames/PanelQuery.h"
 #include "frames/UrlUtils.h"
 #include "ids/LanguageResources.h"
@@ -15,6 +16,8 @@
 #include "web/TranslateForControl.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <thread>
 
 namespace tolva {
 
@@ -33,34 +36,54 @@ size_t panelSlot(int controlId) {
 
 } // namespace
 
-// What the frame does with its panels' events until the navigation events
-// arrive in full: the content page's title, status, address and lock reach the
-// frame; the hidden panel loads nothing; no page opens a window by itself.
+// Hands each panel's control events to the frame. The content panel drives
+// the status line, progress bar, title, buttons, address field and lock; the
+// hidden panel loads nothing; no page opens a window by itself yet.
 class MainFrame::PanelSink : public platform::BrowserEvents {
 public:
     PanelSink(MainFrame& frame, int controlId) : m_frame(frame), m_controlId(controlId) {}
 
-    void BeforeNavigate2(const platform::NavigationRequest&, bool& cancel) override {
+    void BeforeNavigate2(const platform::NavigationRequest& request, bool& cancel) override {
         if (m_controlId == kHiddenPanelId)
             cancel = true;
+        else if (m_controlId == kContentPanelId)
+            m_frame.contentBeforeNavigate(request, cancel);
     }
     platform::BrowserControl* NewWindow2(const platform::NewWindowRequest&, bool& cancel) override {
         cancel = true;
         return nullptr;
     }
+    void NavigateComplete2(const std::string&, bool topLevel) override {
+        if (m_controlId == kContentPanelId)
+            m_frame.contentNavigateComplete(topLevel);
+    }
     void DocumentComplete(const std::string& url, bool topLevel) override {
-        if (m_controlId != kContentPanelId || !topLevel || url.empty())
-            return;
-        m_frame.contentNavigated(url);
-        m_frame.setLock(url.starts_with("https:"));
+        if (m_controlId == kContentPanelId)
+            m_frame.contentDocumentComplete(url, topLevel);
     }
     void StatusTextChange(const std::string& text) override {
         if (m_controlId == kContentPanelId)
-            m_frame.setStatusText(text);
+            m_frame.setStatusText(statusLineText(text));
+    }
+    void ProgressChange(int progress, int maximum) override {
+        if (m_controlId == kContentPanelId)
+            m_frame.setProgress(progressAfter(m_frame.progress(), progress, maximum));
+    }
+    void CommandStateChange(platform::BrowserCommandState command, bool enable) override {
+        if (m_controlId == kContentPanelId)
+            m_frame.commandStateChanged(command, enable);
     }
     void TitleChange(const std::string& title) override {
-        if (m_controlId == kContentPanelId && !title.empty())
-            m_frame.setTitle(title);
+        if (m_controlId == kContentPanelId)
+            m_frame.contentTitleChanged(title);
+    }
+    void DownloadBegin() override {
+        if (m_controlId == kContentPanelId)
+            m_frame.setStopEnabled(true);
+    }
+    void DownloadComplete() override {
+        if (m_controlId == kContentPanelId)
+            m_frame.setStopEnabled(false);
     }
 
 private:
@@ -404,6 +427,7 @@ void MainFrame::onPaint(platform::Canvas& canvas, const Rect& dirty) {
     canvas.pushClip(dirty);
     paintStatus(canvas);
     paintLock(canvas);
+    paintProgress(canvas);
     canvas.popClip();
 }
 
@@ -440,6 +464,114 @@ void MainFrame::setLock(bool secure) {
     m_lockShown = secure;
     if (std::optional<Rect> bar = layout().barRect(NamedBar::Lock); bar && !isEmpty(*bar))
         m_services.window.invalidate(*bar);
+}
+
+void MainFrame::setProgress(int percent) {
+    if (percent == m_progress)
+        return;
+    m_progress = percent;
+    if (std::optional<Rect> bar = layout().barRect(NamedBar::Progress); bar && !isEmpty(*bar))
+        m_services.window.invalidate(*bar);
+}
+
+void MainFrame::paintProgress(platform::Canvas& canvas) {
+    // +-- progress bar --------------------------------+
+    // |################ p% of the width |  background  |
+    // +------------------------------------------------+
+    std::optional<Rect> bar = layout().barRect(NamedBar::Progress);
+    if (!bar || isEmpty(*bar))
+        return;
+    const SkinSettings& skin = m_skin->settings();
+    canvas.fillRect(*bar, skin.colour(SkinColourString::ProgressBackground));
+    if (m_progress <= 0)
+        return;
+    const int filled = static_cast<int>(int64_t{bar->width()} * std::min(m_progress, 100) / 100);
+    canvas.fillRect({bar->left, bar->top, bar->left + filled, bar->bottom},
+                    skin.colour(SkinColourString::ProgressBar));
+}
+
+void MainFrame::commandStateChanged(platform::BrowserCommandState command, bool enable) {
+    // A skin that lacks either button shows no history state at all, so the
+    // remaining button never offers a step the other could not undo.
+    const int back = layout().model().slot(WellKnownSlot::Back);
+    const int forward = layout().model().slot(WellKnownSlot::Forward);
+    if (back < 0 || forward < 0)
+        return;
+    if (command == platform::BrowserCommandState::Forward) {
+        m_forwardAllowed = enable;
+        layout().setEnabled(forward, enable);
+    } else if (command == platform::BrowserCommandState::Back) {
+        m_backAllowed = enable;
+        layout().setEnabled(back, enable);
+    }
+}
+
+void MainFrame::setStopEnabled(bool enabled) {
+    // Pages start loading while the workers are busy too: let them run first.
+    if (enabled)
+        std::this_thread::yield();
+    const int stop = layout().model().slot(WellKnownSlot::Stop);
+    if (stop < 0)
+        return;
+    layout().setEnabled(stop, enabled);
+    layout().setState(stop, kStateNormal);
+}
+
+void MainFrame::contentTitleChanged(const std::string& title) {
+    if (title.empty())
+        return;
+    setTitle(title);
+    if (titleReachesScripts(title))
+        m_pageTitle = title;
+}
+
+void MainFrame::showAddress(const std::string& url) {
+    if (m_addressBar)
+        m_addressBar->pageCompleted(url, m_setup.endpoints.homePage, reportingServer());
+    // The lock follows the page even in a skin without an address field.
+    switch (lockChangeFor(m_lockShown, url)) {
+    case LockChange::Draw:
+        setLock(true);
+        break;
+    case LockChange::Erase:
+        setLock(false);
+        break;
+    case LockChange::None:
+        break;
+    }
+}
+
+void MainFrame::contentBeforeNavigate(const platform::NavigationRequest& request, bool& cancel) {
+    // The frame's own markup pages never show in the address field.
+    if (request.url.starts_with("about:"))
+        return;
+    if (!request.topLevel) {
+        // A frame inside the page loads: the page as a whole is still loading.
+        m_navigating = true;
+        return;
+    }
+    if (cancel) {
+        m_pendingAddress.clear();
+        m_navigating = false;
+        return;
+    }
+    m_navigating = true;
+    m_pendingAddress = request.url;
+    showAddress(request.url);
+}
+
+void MainFrame::contentNavigateComplete(bool) {
+    m_firstNavigationDone = true;
+}
+
+void MainFrame::contentDocumentComplete(const std::string& url, bool topLevel) {
+    if (url.empty())
+        return;
+    if (topLevel)
+        contentNavigated(url);
+    if (!url.starts_with("about:") && url == m_pendingAddress)
+        m_pendingAddress.clear();
+    m_navigating = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -593,8 +725,7 @@ void MainFrame::writeTypedAddresses() {
 
 void MainFrame::contentNavigated(const std::string& url) {
     setCurrentAddress(url);
-    if (m_addressBar)
-        m_addressBar->pageCompleted(url, m_setup.endpoints.homePage, reportingServer());
+    showAddress(url);
 }
 
 void MainFrame::onAddressEntered(platform::Message&) {

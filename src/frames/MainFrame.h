@@ -34,6 +34,7 @@
 #include "frames/FrameProfile.h"
 #include "frames/FrameSizing.h"
 #include "frames/FrameToolbar.h"
+#include "frames/NavigationStatus.h"
 #include "frames/SidePanel.h"
 #include "frames/TextSize.h"
 #include "ids/LaunchMode.h"
@@ -143,6 +144,18 @@ public:
     const std::string& statusText() const { return m_statusText; }
     void setLock(bool secure);
     bool lockShown() const { return m_lockShown; }
+    // The progress bar: the percent drawn, or kProgressEmpty.
+    void setProgress(int percent);
+    int progress() const { return m_progress; }
+    // The history buttons' state as the content page last reported it.
+    bool backAllowed() const { return m_backAllowed; }
+    bool forwardAllowed() const { return m_forwardAllowed; }
+    // The content page's title as page scripts read it.
+    const std::string& pageTitle() const { return m_pageTitle; }
+    // The address the content panel is loading, until its page completes.
+    const std::string& pendingAddress() const { return m_pendingAddress; }
+    bool navigating() const { return m_navigating; }
+    bool firstNavigationDone() const { return m_firstNavigationDone; }
     // The address of the page the content panel shows.
     void setCurrentAddress(std::string address) { m_pageAddress = std::move(address); }
     // The content panel reached a page: the address field follows it.
@@ -231,6 +244,17 @@ private:
     void showMenu(int elementIndex, std::vector<platform::MenuEntry> entries);
     void paintStatus(platform::Canvas& canvas);
     void paintLock(platform::Canvas& canvas);
+    void paintProgress(platform::Canvas& canvas);
+
+    // The content panel's events.
+    void contentBeforeNavigate(const platform::NavigationRequest& request, bool& cancel);
+    void contentNavigateComplete(bool topLevel);
+    void contentDocumentComplete(const std::string& url, bool topLevel);
+    void contentTitleChanged(const std::string& title);
+    void commandStateChanged(platform::BrowserCommandState command, bool enable);
+    void setStopEnabled(bool enabled);
+    // The address field and the lock follow a top-level address.
+    void showAddress(const std::string& url);
     void storeProfile();
     void destroyChildren();
     std::string panelAddress(const std::string& page) const;
@@ -274,6 +298,13 @@ private:
     int m_mailState = 0;
     std::string m_statusText;
     bool m_lockShown = false;
+    int m_progress = kProgressEmpty;
+    bool m_backAllowed = false;
+    bool m_forwardAllowed = false;
+    std::string m_pageTitle;
+    std::string m_pendingAddress;
+    bool m_navigating = false;
+    bool m_firstNavigationDone = false;
     std::string m_pageAddress;
     bool m_pageOption = false;
     MenuSource m_menuSource = MenuSource::Language;

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace tolva;
 using namespace tolva::test;
 
@@ -31,7 +33,8 @@ namespace {
 //     bar 2:  "maxix"    4,60 - W-4,96   elements 1 2 3, "more" 4 (visible: the toolbar shown first)
 //     bar 3:  "maxiy"    4,60 - 40,H-20  elements 5 6 7, "more" 8 (threshold 30, clip 20)
 //     bar 4:  "vsep"     right of "maxiy", 2 wide (hidden)
-//     bar 5:  "hsep", 6: "status", 7: "lock", 8: "search", 9: "web" side panel, 10: "title"
+//     bar 5:  "hsep", 6: "status", 7: "lock", 8: "search", 9: "web" side panel, 10: "title",
+//             11: "progress"
 //   small (3000/4500): the menu button and a status bar, no "url" or "search" bar.
 const char* const kSkinRc = R"(
 STRINGTABLE
@@ -41,11 +44,13 @@ BEGIN
     1101, "4,5,6"
     1105, "7,8,9"
     1110, "10,11,12"
+    1120, "200,200,200"
+    1121, "0,0,255"
     1130, "13,14,15"
     1135, "255,255,255"
     1136, "0,0,0"
     1999, "40"
-    3999, "10"
+    3999, "12"
     4499, "yes"
     8105, "n"
     6499, "2"
@@ -99,6 +104,7 @@ BEGIN
     4035, "search,-1,1,190,30,1,110,50"
     4040, "web,-1,0,4,96,0,124,110"
     4045, "title,-1,0,10,0,1,100,28"
+    4050, "progress,-1,3,60,18,3,20,2"
 
     3000, "mmenu,600,1,0,0,128"
     3001, "40,4,30,20"
@@ -558,4 +564,112 @@ TEST_F(MainFrameTest, HoverOnTheMailElementReportsTheMailState) {
                                  : std::vector<platform::MessageId>{})
             << "mode " << mode;
     }
+}
+
+TEST_F(MainFrameTest, ContentPageEventsDriveStatusProgressTitleAndStop) {
+    store(43, "90100,0050,0900,0700");
+    auto frame = makeFrame();
+    ASSERT_TRUE(frame->create());
+    platform::BrowserEvents& events = *control(2)->events;
+    const int stop = frame->layout().model().slot(WellKnownSlot::Stop);
+    ASSERT_GE(stop, 0);
+
+    events.DownloadBegin();
+    EXPECT_TRUE(frame->layout().runtime(stop)->enabled);
+    events.StatusTextChange("file:///home/ann/secret.htm");
+    EXPECT_EQ(frame->statusText(), "Loading page...");
+    events.StatusTextChange("http://portal/");
+    EXPECT_EQ(frame->statusText(), "http://portal/");
+
+    events.ProgressChange(50, 100);
+    events.ProgressChange(30, 100);
+    EXPECT_EQ(frame->progress(), 50);
+    std::optional<Rect> bar = frame->layout().barRect(NamedBar::Progress);
+    ASSERT_TRUE(bar && !isEmpty(*bar));
+    window.paint();
+    const SkinSettings& skin = frame->package()->settings();
+    const int middle = bar->left + bar->width() / 2;
+    EXPECT_EQ(window.screen.at(middle - 1, bar->top), platform::dibPixelOf(skin.colour(1121)));
+    EXPECT_EQ(window.screen.at(middle + 1, bar->top), platform::dibPixelOf(skin.colour(1120)));
+    events.ProgressChange(150, 100);
+    window.paint();
+    EXPECT_EQ(window.screen.at(bar->right - 1, bar->top), platform::dibPixelOf(skin.colour(1121)));
+    events.ProgressChange(0, 0);
+    EXPECT_EQ(frame->progress(), kProgressEmpty);
+    window.paint();
+    EXPECT_EQ(window.screen.at(bar->left, bar->top), platform::dibPixelOf(skin.colour(1120)));
+
+    events.TitleChange("Portal");
+    EXPECT_EQ(window.title, "Portal");
+    EXPECT_EQ(frame->pageTitle(), "Portal");
+    events.TitleChange("about:<b onclick='javascript:x()'>menu</b>");
+    EXPECT_EQ(window.title, "about:<b onclick='javascript:x()'>menu</b>");
+    EXPECT_EQ(frame->pageTitle(), "Portal");
+
+    events.DownloadComplete();
+    EXPECT_FALSE(frame->layout().runtime(stop)->enabled);
+}
+
+TEST_F(MainFrameTest, HistoryButtonsFollowTheContentPageOnlyWhenTheSkinHasBoth) {
+    auto frame = makeFrame();
+    ASSERT_TRUE(frame->create());
+    platform::BrowserEvents& events = *control(2)->events;
+    const int back = frame->layout().model().slot(WellKnownSlot::Back);
+    events.CommandStateChange(platform::BrowserCommandState::Back, true);
+    events.CommandStateChange(platform::BrowserCommandState::Forward, false);
+    EXPECT_TRUE(frame->backAllowed());
+    EXPECT_FALSE(frame->forwardAllowed());
+    EXPECT_TRUE(frame->layout().runtime(back)->enabled);
+    EXPECT_FALSE(frame->layout().runtime(frame->layout().model().slot(WellKnownSlot::Forward))->enabled);
+    events.CommandStateChange(platform::BrowserCommandState::Back, false);
+    EXPECT_FALSE(frame->layout().runtime(back)->enabled);
+    events.CommandStateChange(platform::BrowserCommandState::Back, true);
+
+    // The same skin without its "forward" button: the back state changes nothing.
+    LayoutModel model = frame->layout().model();
+    model.slots[static_cast<size_t>(WellKnownSlot::Forward)] = -1;
+    frame->layout().setModel(std::move(model));
+    events.CommandStateChange(platform::BrowserCommandState::Back, false);
+    EXPECT_TRUE(frame->backAllowed());
+    EXPECT_TRUE(frame->layout().runtime(back)->enabled);
+}
+
+TEST_F(MainFrameTest, TopLevelNavigationsShowTheirAddressAndTheLockChangesOncePerKind) {
+    store(43, "90100,0050,0900,0700");
+    auto frame = makeFrame();
+    ASSERT_TRUE(frame->create());
+    platform::BrowserEvents& events = *control(2)->events;
+    std::optional<Rect> lockBar = frame->layout().barRect(NamedBar::Lock);
+    ASSERT_TRUE(lockBar);
+    auto lockRedraws = [&] {
+        return std::count(window.invalidated.begin(), window.invalidated.end(), *lockBar);
+    };
+    auto load = [&](const std::string& url) {
+        bool cancel = false;
+        events.BeforeNavigate2({url, {}, {}, true}, cancel);
+        EXPECT_FALSE(cancel) << url;
+        EXPECT_TRUE(frame->navigating());
+        EXPECT_EQ(frame->pendingAddress(), url);
+        EXPECT_EQ(controls.combos[0]->text(), url);
+        events.NavigateComplete2(url, true);
+        events.DocumentComplete(url, true);
+        EXPECT_FALSE(frame->navigating());
+        EXPECT_EQ(frame->pendingAddress(), "");
+    };
+    const auto before = lockRedraws();
+    load("https://bank/");
+    EXPECT_TRUE(frame->lockShown());
+    EXPECT_EQ(lockRedraws(), before + 1);
+    load("https://bank/account");
+    EXPECT_EQ(lockRedraws(), before + 1);
+    load("http://news/");
+    EXPECT_FALSE(frame->lockShown());
+    EXPECT_EQ(lockRedraws(), before + 2);
+    EXPECT_TRUE(frame->firstNavigationDone());
+
+    // The frame's own markup pages leave the address field alone.
+    bool cancel = false;
+    events.BeforeNavigate2({"about:<p>menu</p>", {}, {}, true}, cancel);
+    EXPECT_EQ(frame->pendingAddress(), "");
+    EXPECT_EQ(controls.combos[0]->text(), "http://news/");
 }
