@@ -80,7 +80,8 @@ namespace {
 // The main frame with the platform pieces it draws on, which must outlive it.
 class FrameWindow : public MainWindow {
 public:
-    FrameWindow(platform::LinuxPlatform& platform, BrowserApp& app) : m_platform(platform) {
+    FrameWindow(platform::LinuxPlatform& platform, BrowserApp& app, PortalClient& portal)
+        : m_platform(platform) {
         const StartupState& state = app.state();
         MainFrame::Services services{m_window,
                                      platform.graphics(),
@@ -102,7 +103,9 @@ public:
                                nullptr,
                                [&platform] { platform.uiLoop().quit(); },
                                &platform.registry(),
-                               "file://" + (state.installFolder / "ehcac").string()};
+                               "file://" + (state.installFolder / "ehcac").string(),
+                               state.installFolder.string(),
+                               &portal};
         m_frame = std::make_unique<MainFrame>(services, std::move(setup));
     }
     ~FrameWindow() override {
@@ -133,7 +136,7 @@ private:
 std::unique_ptr<MainWindow> GtkStartupUi::createMainFrame(BrowserApp& app) {
     // Another start finds this copy by its main window's class.
     platform::LinuxPlatform::setWindowClass(app.state().windowClassName);
-    auto window = std::make_unique<FrameWindow>(m_platform, app);
+    auto window = std::make_unique<FrameWindow>(m_platform, app, m_portal);
     if (!window->create())
         return nullptr;
     return window;

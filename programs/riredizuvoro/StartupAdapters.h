@@ -63,13 +63,16 @@ public:
 
 class GtkStartupUi : public StartupUi {
 public:
-    explicit GtkStartupUi(platform::LinuxPlatform& platform) : m_platform(platform) {}
+    // `portal` carries the main frame's own requests.
+    GtkStartupUi(platform::LinuxPlatform& platform, PortalClient& portal)
+        : m_platform(platform), m_portal(portal) {}
     std::unique_ptr<SplashScreen> showSplash(const Dib& picture) override;
     bool resolveFullProfiles(BrowserApp& app, const std::string& name, const std::string& token) override;
     std::unique_ptr<MainWindow> createMainFrame(BrowserApp& app) override;
 
 private:
     platform::LinuxPlatform& m_platform;
+    PortalClient& m_portal;
 };
 
 } // namespace tolva

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     PortalPackageDownloads downloads(client, os.lz());
     PortalConfigFetcher configFetcher(client);
     SpawnLauncher launcher;
-    GtkStartupUi ui(os);
+    GtkStartupUi ui(os, client);
     PendingWorkers workers;
 
     BrowserApp app(StartupServices{os.registry(), os.messageBox(), os.desktop(), os.cookies(), os.uiLoop(),

@@ -2,12 +2,16 @@
 
 #include "frames/ElementMenu.h"
 #include "frames/FramePlacement.h"
+#include "frames/NavigationScreen.h"
 #include "frames/NavigationStatus.h"
 #include "frames/PanelQuery.h"
 #include "frames/UrlUtils.h"
 #include "ids/LanguageResources.h"
 #include "ids/MenuCommands.h"
 #include "ids/SkinResources.h"
+#include "platform/Log.h"
+#include "portal/PortalRequest.h"
+#include "portal/ReplySink.h"
 #include "settings/PortalEndpoints.h"
 #include "settings/Settings.h"
 #include "skin/ParseLayout.h"
@@ -24,6 +28,8 @@ namespace tolva {
 namespace {
 
 constexpr Rect kCreationRect{10, 30, 820, 650};
+// Where a login link's credentials are sent.
+constexpr const char* kLinkLoginPath = "/servlet/my";
 
 // Index of a panel in the frame's panel tables, in the order the frame makes them.
 size_t panelSlot(int controlId) {
@@ -44,10 +50,7 @@ public:
     PanelSink(MainFrame& frame, int controlId) : m_frame(frame), m_controlId(controlId) {}
 
     void BeforeNavigate2(const platform::NavigationRequest& request, bool& cancel) override {
-        if (m_controlId == kHiddenPanelId)
-            cancel = true;
-        else if (m_controlId == kContentPanelId)
-            m_frame.contentBeforeNavigate(request, cancel);
+        m_frame.screenNavigation(m_controlId, request, cancel);
     }
     platform::BrowserControl* NewWindow2(const platform::NewWindowRequest&, bool& cancel) override {
         cancel = true;
@@ -541,10 +544,131 @@ void MainFrame::showAddress(const std::string& url) {
     }
 }
 
-void MainFrame::contentBeforeNavigate(const platform::NavigationRequest& request, bool& cancel) {
-    // The frame's own markup pages never show in the address field.
-    if (request.url.starts_with("about:"))
+namespace {
+
+ScreenedPanel screenedPanel(int controlId) {
+    switch (controlId) {
+    case kContentPanelId:
+        return ScreenedPanel::Content;
+    case kSidePanelId:
+        return ScreenedPanel::Side;
+    case kBillboardPanelId:
+    case kTickerPanelId:
+        return ScreenedPanel::Billboard;
+    default:
+        return ScreenedPanel::Hidden;
+    }
+}
+
+} // namespace
+
+void MainFrame::screenNavigation(int controlId, const platform::NavigationRequest& request, bool& cancel) {
+    const bool content = controlId == kContentPanelId;
+    if (content) {
+        // A script link counts as a user action for the popup policy.
+        m_userGesture = request.url.find("javascript:") != std::string::npos;
+    }
+    Screening screening =
+        tolva::screenNavigation(screenedPanel(controlId), request.url, m_setup.programFolder);
+    switch (screening.action) {
+    case ScreenAction::Cancel:
+        cancel = true;
         return;
+    case ScreenAction::SkinDownload:
+    case ScreenAction::LanguageDownload: {
+        cancel = true;
+        const bool skin = screening.action == ScreenAction::SkinDownload;
+        (skin ? m_skinDownloadName : m_languageDownloadName) = std::move(screening.argument);
+        postToSelf(skin ? kSkinDownload : kLanguageDownload, 0);
+        return;
+    }
+    case ScreenAction::Shortcut:
+        cancel = true;
+        openShortcut(controlId, screening.argument, request.targetFrame);
+        return;
+    default:
+        break;
+    }
+    if (content && m_historyStepPending) {
+        // A back or forward step: the page is one the user has seen, not screened again.
+        m_historyStepPending = false;
+        m_navigating = true;
+        m_pendingAddress = request.url;
+        showAddress(request.url);
+        return;
+    }
+    switch (screening.action) {
+    case ScreenAction::AllowMarkup:
+        return;
+    case ScreenAction::LinkLogin:
+        cancel = true;
+        startLinkLogin(screening.argument);
+        return;
+    default:
+        break;
+    }
+    if (routeMultiTarget(controlId, request)) {
+        cancel = true;
+        if (content)
+            m_navigating = false;
+        return;
+    }
+    if (content)
+        contentBeforeNavigate(request, cancel);
+    // Panels whose pages the local cache keeps load them as they are until the
+    // cache is wired to them.
+}
+
+void MainFrame::openShortcut(int controlId, const std::string& url, const std::string& targetFrame) {
+    const std::string target = shortcutTarget(shortcutPath(url));
+    // An unreadable shortcut leads nowhere: the panel stays on its page.
+    if (target.empty())
+        return;
+    auto open = [&](const std::unique_ptr<BrowserPanel>& p) {
+        if (!p)
+            return;
+        if (Status opened = p->browser().Navigate2(target, 0, targetFrame); !opened)
+            platform::logLine("a shortcut's address did not open: " + opened.error());
+    };
+    switch (controlId) {
+    case kContentPanelId:
+        open(m_content);
+        break;
+    case kSidePanelId:
+        open(m_side);
+        break;
+    default:
+        // The billboard and the ticker show a shortcut together.
+        open(m_billboard);
+        open(m_ticker);
+        break;
+    }
+}
+
+bool MainFrame::routeMultiTarget(int, const platform::NavigationRequest&) {
+    // Links that fill several panels at once are routed by the popup layer; until
+    // it is in place every link loads where it was clicked.
+    return false;
+}
+
+void MainFrame::startLinkLogin(const std::string& url) {
+    if (!m_setup.portal)
+        return;
+    LinkCredentials credentials = linkLoginCredentials(url);
+    if (!m_loginRequest) {
+        m_loginSink = std::make_unique<ReplySink>(loop(), m_services.messageBox, m_setup.language);
+        m_loginSink->setWindow(id());
+        m_loginRequest = std::make_unique<PortalRequest>(*m_setup.portal);
+        m_loginRequest->SetSink(m_loginSink.get());
+    }
+    if (m_loginRequest->Busy())
+        return;
+    m_loginPassword = credentials.password;
+    m_loginRequest->Start(kLinkLoginPath, "GET", linkLoginQuery(credentials), kFramePortalReplyMessage,
+                          false);
+}
+
+void MainFrame::contentBeforeNavigate(const platform::NavigationRequest& request, bool& cancel) {
     if (!request.topLevel) {
         // A frame inside the page loads: the page as a whole is still loading.
         m_navigating = true;

@@ -59,6 +59,9 @@
 namespace tolva {
 
 class ExternalObject;
+class PortalClient;
+class PortalRequest;
+class ReplySink;
 class Settings;
 struct PortalEndpoints;
 
@@ -98,6 +101,10 @@ public:
         platform::Registry* registry = nullptr;
         // Addresses of the local page cache start with this; they never enter the list.
         std::string cacheAddressRoot;
+        // The program's folder: local shortcut links start with its first characters.
+        std::string programFolder;
+        // The portal the frame's own requests (link logins) go to (null: none are sent).
+        PortalClient* portal = nullptr;
     };
 
     MainFrame(Services services, Setup setup);
@@ -156,6 +163,14 @@ public:
     const std::string& pendingAddress() const { return m_pendingAddress; }
     bool navigating() const { return m_navigating; }
     bool firstNavigationDone() const { return m_firstNavigationDone; }
+    // A back or forward step started: its navigation skips the screening.
+    void historyStepStarted() { m_historyStepPending = true; }
+    // The file names the last skin and language links asked for.
+    const std::string& skinDownloadName() const { return m_skinDownloadName; }
+    const std::string& languageDownloadName() const { return m_languageDownloadName; }
+    // The password of the last login link, kept for the portal's reply.
+    const std::string& loginPassword() const { return m_loginPassword; }
+    bool userGesture() const { return m_userGesture; }
     // The address of the page the content panel shows.
     void setCurrentAddress(std::string address) { m_pageAddress = std::move(address); }
     // The content panel reached a page: the address field follows it.
@@ -246,6 +261,12 @@ private:
     void paintLock(platform::Canvas& canvas);
     void paintProgress(platform::Canvas& canvas);
 
+    // Every panel's navigations pass here before they start.
+    void screenNavigation(int controlId, const platform::NavigationRequest& request, bool& cancel);
+    void openShortcut(int controlId, const std::string& url, const std::string& targetFrame);
+    // Whether a link that fills other panels was sent there instead.
+    bool routeMultiTarget(int controlId, const platform::NavigationRequest& request);
+    void startLinkLogin(const std::string& url);
     // The content panel's events.
     void contentBeforeNavigate(const platform::NavigationRequest& request, bool& cancel);
     void contentNavigateComplete(bool topLevel);
@@ -305,6 +326,13 @@ private:
     std::string m_pendingAddress;
     bool m_navigating = false;
     bool m_firstNavigationDone = false;
+    bool m_historyStepPending = false;
+    bool m_userGesture = false;
+    std::string m_skinDownloadName;
+    std::string m_languageDownloadName;
+    std::string m_loginPassword;
+    std::unique_ptr<ReplySink> m_loginSink;
+    std::unique_ptr<PortalRequest> m_loginRequest;
     std::string m_pageAddress;
     bool m_pageOption = false;
     MenuSource m_menuSource = MenuSource::Language;

@@ -69,6 +69,9 @@ constexpr platform::MessageId kSendPage = 0x490;           // "sendpage": the pa
 constexpr platform::MessageId kEnglishLanguage = 0x491;    // "enlang"
 constexpr platform::MessageId kSpanishLanguage = 0x492;    // "eslang"
 constexpr platform::MessageId kFrenchLanguage = 0x493;     // "frlang"
+constexpr platform::MessageId kSkinDownload = 0x540;       // a page's skin link: download the skin named
+constexpr platform::MessageId kLanguageDownload =
+    0x544; // a page's language link: download the language named
 
 // The element whose hover makes the primary window report its mail state
 // (kMailState) again, so the indicator over it is drawn anew.

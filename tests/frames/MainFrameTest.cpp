@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 using namespace tolva;
 using namespace tolva::test;
@@ -231,7 +232,9 @@ protected:
                                nullptr,
                                [this] { ++closedCount; },
                                nullptr,
-                               {}};
+                               {},
+                               "/opt/tolva",
+                               nullptr};
         return std::make_unique<RecordingFrame>(services, std::move(setup));
     }
 
@@ -672,4 +675,74 @@ TEST_F(MainFrameTest, TopLevelNavigationsShowTheirAddressAndTheLockChangesOncePe
     events.BeforeNavigate2({"about:<p>menu</p>", {}, {}, true}, cancel);
     EXPECT_EQ(frame->pendingAddress(), "");
     EXPECT_EQ(controls.combos[0]->text(), "http://news/");
+}
+
+TEST_F(MainFrameTest, PanelsScreenTheirNavigations) {
+    auto frame = makeFrame();
+    ASSERT_TRUE(frame->create());
+    platform::BrowserEvents& content = *control(2)->events;
+    auto navigate = [](platform::BrowserEvents& events, const std::string& url, std::string target = {}) {
+        bool cancel = false;
+        events.BeforeNavigate2({url, std::move(target), {}, true}, cancel);
+        return cancel;
+    };
+
+    // Download links start their download and never load.
+    EXPECT_TRUE(navigate(content, "tqskinz://f=blue.tqs/"));
+    EXPECT_TRUE(navigate(content, "TQLANGS://F=french.tql/"));
+    loop.runPending();
+    EXPECT_EQ(frame->skinDownloadName(), "blue.tqs");
+    EXPECT_EQ(frame->languageDownloadName(), "french.tql");
+    std::vector<platform::MessageId> ids;
+    for (const platform::Message& m : frame->received)
+        ids.push_back(m.id);
+    EXPECT_EQ(ids, (std::vector<platform::MessageId>{kSkinDownload, kLanguageDownload}));
+
+    // A local shortcut opens the address it names, in the frame the link aimed at.
+    TempFolder links;
+    std::ofstream(links / "portal.url") << "[InternetShortcut]\nURL=http://portal/news\n";
+    const size_t before = control(2)->navigations.size();
+    EXPECT_TRUE(navigate(content, "file://" + (links / "portal.url").string(), "main"));
+    ASSERT_EQ(control(2)->navigations.size(), before + 1);
+    EXPECT_EQ(control(2)->navigations.back().url, "http://portal/news");
+    EXPECT_EQ(control(2)->navigations.back().targetFrame, "main");
+    // In the billboard it opens there (the ticker would follow when the skin has one).
+    EXPECT_TRUE(navigate(*control(1)->events, "file://" + (links / "portal.url").string()));
+    EXPECT_EQ(control(1)->navigations.back().url, "http://portal/news");
+    // A shortcut that cannot be read leads nowhere.
+    EXPECT_TRUE(navigate(content, "file://" + (links / "missing.url").string()));
+    EXPECT_EQ(control(2)->navigations.size(), before + 1);
+
+    // A login link never loads (this frame has no portal to send it to).
+    EXPECT_TRUE(navigate(content, "rududiv://login/?uid=ann&pw=secret"));
+    EXPECT_TRUE(navigate(*control(0)->events, "rududiv://login/?uid=ann&pw=secret"));
+    EXPECT_EQ(frame->pendingAddress(), "");
+
+    // A script link counts as a user action.
+    EXPECT_FALSE(navigate(content, "javascript:open()"));
+    EXPECT_TRUE(frame->userGesture());
+    EXPECT_FALSE(navigate(content, "http://portal/"));
+    EXPECT_FALSE(frame->userGesture());
+
+    // The hidden panel loads nothing, not even markup.
+    EXPECT_TRUE(navigate(*control(3)->events, "about:blank"));
+    EXPECT_TRUE(navigate(*control(3)->events, "http://portal/"));
+    // The side panel and the billboard load their pages.
+    EXPECT_FALSE(navigate(*control(0)->events, "http://portal/tqpanel/back_default.html"));
+    EXPECT_FALSE(navigate(*control(1)->events, "http://portal/servlet/my?e=ad"));
+}
+
+TEST_F(MainFrameTest, AHistoryStepIsNotScreenedAgain) {
+    auto frame = makeFrame();
+    ASSERT_TRUE(frame->create());
+    platform::BrowserEvents& content = *control(2)->events;
+    frame->historyStepStarted();
+    bool cancel = false;
+    content.BeforeNavigate2({"rududiv://login/?uid=ann&pw=x", {}, {}, true}, cancel);
+    EXPECT_FALSE(cancel);
+    EXPECT_TRUE(frame->navigating());
+    EXPECT_EQ(frame->pendingAddress(), "rududiv://login/?uid=ann&pw=x");
+    // Only the one step: the next login link is screened again.
+    content.BeforeNavigate2({"rududiv://login/?uid=ann&pw=x", {}, {}, true}, cancel);
+    EXPECT_TRUE(cancel);
 }
