@@ -4,6 +4,7 @@
 #include "frames/FramePlacement.h"
 #include "frames/NavigationScreen.h"
 #include "frames/NavigationStatus.h"
+#include "frames/PanelPageCache.h"
 #include "frames/PanelQuery.h"
 #include "frames/UrlUtils.h"
 #include "ids/LanguageResources.h"
@@ -326,6 +327,7 @@ bool MainFrame::create() {
     m_content->browser().Navigate(m_setup.pages.blank);
     if (!createPanel(m_hidden, kHiddenPanelId, false))
         return false;
+    createPageCaches();
 
     if (layout().model().namedBar(NamedBar::Search) >= 0) {
         if (!createEditField(m_searchField, kSearch))
@@ -335,6 +337,48 @@ bool MainFrame::create() {
     fitToolbar();
     layoutChildren();
     return true;
+}
+
+void MainFrame::createPageCaches() {
+    if (!m_setup.portal)
+        return;
+    const PageCacheConfig config = panelCacheConfig(m_setup.endpoints, m_setup.programFolder);
+    auto make = [&](std::unique_ptr<PanelPageCache>& cache, const std::unique_ptr<BrowserPanel>& panel) {
+        if (panel)
+            cache = std::make_unique<PanelPageCache>(*m_setup.portal, loop(), config, *panel);
+    };
+    make(m_sideCache, m_side);
+    make(m_billboardCache, m_billboard);
+    make(m_tickerCache, m_ticker);
+    m_services.browsers.setPageSource(this);
+}
+
+std::optional<std::string> MainFrame::pageFor(const std::string& address) {
+    // The panels' caches share one folder: any of them reads every cached page.
+    PanelPageCache* cache = m_sideCache        ? m_sideCache.get()
+                            : m_billboardCache ? m_billboardCache.get()
+                                               : m_tickerCache.get();
+    if (!cache)
+        return std::nullopt;
+    Result<std::string> page = cache->cache().PageFor(address);
+    if (!page) {
+        platform::logLine("the page cache has no page for " + address + ": " + page.error());
+        return std::nullopt;
+    }
+    return std::move(*page);
+}
+
+PanelPageCache* MainFrame::pageCache(int controlId) {
+    switch (controlId) {
+    case kSidePanelId:
+        return m_sideCache.get();
+    case kBillboardPanelId:
+        return m_billboardCache.get();
+    case kTickerPanelId:
+        return m_tickerCache.get();
+    default:
+        return nullptr;
+    }
 }
 
 void MainFrame::openSidePanel(int bar) {
@@ -613,10 +657,28 @@ void MainFrame::screenNavigation(int controlId, const platform::NavigationReques
             m_navigating = false;
         return;
     }
-    if (content)
+    if (content) {
         contentBeforeNavigate(request, cancel);
-    // Panels whose pages the local cache keeps load them as they are until the
-    // cache is wired to them.
+        return;
+    }
+    // The cache shows its pages by addresses of its own scheme: those load as they are.
+    if (request.url.starts_with(kCacheScheme))
+        return;
+    if (screening.action == ScreenAction::Servlet) {
+        // Servlet pages are fetched whole by the billboard's cache, which shows them there.
+        if (m_billboardCache) {
+            m_billboardCache->cache().Fetch(request.url, request.headers);
+            cancel = true;
+        }
+        return;
+    }
+    if (PanelPageCache* cache = pageCache(controlId)) {
+        const std::string& placeholder = controlId == kSidePanelId        ? m_setup.pages.blank
+                                         : controlId == kBillboardPanelId ? m_setup.pages.billboard
+                                                                          : m_setup.pages.ticker;
+        if (cache->cache().Intercept(request.url, request.headers, placeholder))
+            cancel = true;
+    }
 }
 
 void MainFrame::openShortcut(int controlId, const std::string& url, const std::string& targetFrame) {
@@ -981,6 +1043,12 @@ void MainFrame::close() {
 }
 
 void MainFrame::destroyChildren() {
+    // The caches go first: their jobs end before the panels they show pages in.
+    if (m_sideCache || m_billboardCache || m_tickerCache)
+        m_services.browsers.setPageSource(nullptr);
+    m_sideCache.reset();
+    m_billboardCache.reset();
+    m_tickerCache.reset();
     for (std::unique_ptr<BrowserPanel>* p : {&m_hidden, &m_content, &m_ticker, &m_billboard, &m_side})
         p->reset();
     m_addressBar.reset();

@@ -44,6 +44,7 @@
 #include "platform/LanguageStrings.h"
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
+#include "platform/PageSource.h"
 #include "skin/MenuTemplate.h"
 #include "skin/SkinPackage.h"
 #include "skin/SkinWindow.h"
@@ -59,6 +60,7 @@
 namespace tolva {
 
 class ExternalObject;
+class PanelPageCache;
 class PortalClient;
 class PortalRequest;
 class ReplySink;
@@ -68,7 +70,7 @@ struct PortalEndpoints;
 // Which package the last element menu came from.
 enum class MenuSource { Language, Skin };
 
-class MainFrame : public SkinWindow, public PanelOwner {
+class MainFrame : public SkinWindow, public PanelOwner, public platform::PageSource {
 public:
     struct Services {
         platform::Window& window;
@@ -222,6 +224,11 @@ public:
     Point contentAreaOffset() const override;
     int contextMenuArea(Point screen) const override;
 
+    // --- PageSource: the cached pages of the portal panels -----------------------------------
+    std::optional<std::string> pageFor(const std::string& address) override;
+    // The page cache of a portal panel (101, 102, 106), or null.
+    PanelPageCache* pageCache(int controlId);
+
 private:
     class PanelSink;
     struct MessageEntry {
@@ -267,6 +274,8 @@ private:
     // Whether a link that fills other panels was sent there instead.
     bool routeMultiTarget(int controlId, const platform::NavigationRequest& request);
     void startLinkLogin(const std::string& url);
+    // The portal panels' caches, when the frame has a portal to fill them from.
+    void createPageCaches();
     // The content panel's events.
     void contentBeforeNavigate(const platform::NavigationRequest& request, bool& cancel);
     void contentNavigateComplete(bool topLevel);
@@ -333,6 +342,9 @@ private:
     std::string m_loginPassword;
     std::unique_ptr<ReplySink> m_loginSink;
     std::unique_ptr<PortalRequest> m_loginRequest;
+    std::unique_ptr<PanelPageCache> m_sideCache;
+    std::unique_ptr<PanelPageCache> m_billboardCache;
+    std::unique_ptr<PanelPageCache> m_tickerCache;
     std::string m_pageAddress;
     bool m_pageOption = false;
     MenuSource m_menuSource = MenuSource::Language;

@@ -10,6 +10,7 @@
 namespace tolva::platform {
 
 class BrowserControl;
+class PageSource;
 
 // One navigation the control is about to start, for the host to allow or cancel.
 struct NavigationRequest {
@@ -132,6 +133,9 @@ public:
     // A control inside `host` (a window from createHostWindow). `related` is the
     // control whose page asked for this one (a new window), or null. Null on failure.
     virtual std::unique_ptr<BrowserControl> createControl(ChildWindow& host, BrowserControl* related) = 0;
+    // Where the pages of the program's cache scheme come from; null: every such
+    // address fails to load. The source must stay alive until it is replaced.
+    virtual void setPageSource(PageSource* source) = 0;
 };
 
 } // namespace tolva::platform

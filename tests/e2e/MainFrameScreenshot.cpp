@@ -131,7 +131,9 @@ int main(int argc, char** argv) {
                                loop.quit();
                            },
                            nullptr,
-                           {}};
+                           {},
+                           {},
+                           nullptr};
     MainFrame frame(services, std::move(setup));
     if (!frame.create()) {
         std::fprintf(stderr, "the frame could not be created\n");

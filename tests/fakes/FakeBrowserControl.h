@@ -85,11 +85,13 @@ public:
     std::unique_ptr<platform::ChildWindow> createHostWindow() override;
     std::unique_ptr<platform::BrowserControl> createControl(platform::ChildWindow& host,
                                                             platform::BrowserControl* related) override;
+    void setPageSource(platform::PageSource* source) override { pageSource = source; }
 
     // The next control creation fails.
     bool failNext = false;
     std::vector<FakeChildWindow*> hosts;
     std::vector<FakeBrowserControl*> controls;
+    platform::PageSource* pageSource = nullptr;
 };
 
 } // namespace tolva::test

@@ -6,11 +6,17 @@
 #include "../skin/PackageBuilder.h"
 #include "fakes/FakeBrowserControl.h"
 #include "fakes/FakeControls.h"
+#include "fakes/FakeCredentialsDialog.h"
 #include "fakes/FakeGraphics.h"
 #include "fakes/FakeMessageBox.h"
 #include "fakes/FakePopupMenus.h"
+#include "fakes/FakeRequestProgressNotices.h"
 #include "fakes/FakeUiLoop.h"
 #include "fakes/FakeWindow.h"
+#include "platform/MemoryRegistry.h"
+#include "platform/linux/CurlInternet.h"
+#include "portal/PortalClient.h"
+#include "server/PortalProcess.h"
 #include "settings/PortalEndpoints.h"
 #include "settings/Settings.h"
 #include "skin/ResourceLibrary.h"
@@ -23,6 +29,7 @@
 
 using namespace tolva;
 using namespace tolva::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -745,4 +752,70 @@ TEST_F(MainFrameTest, AHistoryStepIsNotScreenedAgain) {
     // Only the one step: the next login link is screened again.
     content.BeforeNavigate2({"rududiv://login/?uid=ann&pw=x", {}, {}, true}, cancel);
     EXPECT_TRUE(cancel);
+}
+
+// The portal panels' pages go through the local page cache, against the reference portal.
+TEST_F(MainFrameTest, PortalPanelPagesAreCachedAndServedThroughTheCacheScheme) {
+    namespace fs = std::filesystem;
+    const fs::path binary = fs::path(TOLVA_BINARY_DIR) / "server" / "tolva-portal";
+    if (!fs::exists(binary))
+        GTEST_SKIP() << "the portal server is not built: " << binary;
+    TempFolder data;
+    auto server = std::make_unique<tolva::testing::PortalProcess>(binary, data / "portal");
+    ASSERT_GT(server->port(), 0) << server->firstLine();
+    const std::string site = server->address() + "/z1000/";
+    endpoints.siteAddress = site;
+    endpoints.baseFolderName = "z1000";
+
+    platform::CurlInternet internet{{5000ms, 10s, 1000ms}};
+    platform::MemoryRegistry registry;
+    FakeCredentialsDialog credentials;
+    FakeRequestProgressNotices notices;
+    PortalClient client(PortalPlatform{internet, registry, loop, messageBox, strings, credentials, notices},
+                        PortalHost{"127.0.0.1", server->port(), server->address()}, ProxySettings{});
+
+    MainFrame::Services services{window, graphics, loop, nullptr, messageBox, browsers, controls, menus};
+    MainFrame::Setup setup{LaunchMode::Primary,
+                           {},
+                           settings,
+                           endpoints,
+                           *packages().skin[0],
+                           strings,
+                           {},
+                           {"about:blank-page", "about:billboard-page", "about:ticker-page"},
+                           nullptr,
+                           [] {},
+                           nullptr,
+                           {},
+                           data.path().string(),
+                           &client};
+    auto frame = std::make_unique<MainFrame>(services, std::move(setup));
+    ASSERT_TRUE(frame->create());
+    EXPECT_EQ(browsers.pageSource, frame.get());
+
+    // The side panel's page is taken over, fetched, stored and shown by the cache's address.
+    const std::string cacheAddress = "tolva-cache:///ehcac/z1000/tqpanel/back_default.html";
+    bool cancel = false;
+    control(0)->events->BeforeNavigate2({site + "tqpanel/back_default.html?id=1", {}, {}, true}, cancel);
+    EXPECT_TRUE(cancel);
+    ASSERT_TRUE(loop.runUntil(
+        [&] {
+            return !control(0)->navigations.empty() && control(0)->navigations.back().url == cacheAddress;
+        },
+        20s));
+    // The engine's request for it gets the page itself; on disk it lies scrambled.
+    std::optional<std::string> page = browsers.pageSource->pageFor(cacheAddress);
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->find("<html"), std::string::npos);
+    const fs::path stored = data / "ehcac" / "z1000" / "tqpanel" / "back_default.tqe";
+    ASSERT_TRUE(fs::exists(stored));
+    EXPECT_EQ(tolva::testing::readText(stored).find("<html"), std::string::npos);
+    // The cache's own addresses load as they are; a path that climbs out gets nothing.
+    cancel = false;
+    control(0)->events->BeforeNavigate2({cacheAddress, {}, {}, true}, cancel);
+    EXPECT_FALSE(cancel);
+    EXPECT_FALSE(browsers.pageSource->pageFor("tolva-cache:///ehcac/z1000/../../etc/passwd"));
+
+    frame.reset();
+    EXPECT_EQ(browsers.pageSource, nullptr);
 }

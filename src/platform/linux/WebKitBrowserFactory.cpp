@@ -1,5 +1,6 @@
 #include "platform/linux/WebKitBrowserFactory.h"
 
+#include "platform/PageSource.h"
 #include "platform/PrivateFile.h"
 #include "platform/linux/GtkTopWindow.h"
 #include "platform/linux/WebKitBrowserControl.h"
@@ -40,6 +41,27 @@ bool sandboxAvailable() {
     return g_spawn_check_wait_status(status, nullptr);
 }
 
+// The engine asks for a page of the cache scheme.
+void cacheSchemeRequested(WebKitURISchemeRequest* request, gpointer data) {
+    PageSource* source = static_cast<WebKitBrowserFactory*>(data)->pageSource();
+    const gchar* uri = webkit_uri_scheme_request_get_uri(request);
+    std::optional<std::string> page;
+    if (source && uri)
+        page = source->pageFor(uri);
+    if (!page) {
+        GError* error =
+            g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "The page is not in the page cache.");
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    const gssize length = static_cast<gssize>(page->size());
+    // The stream owns its copy of the page: the request may outlive this call.
+    GObjectPtr<GInputStream> stream(
+        g_memory_input_stream_new_from_data(g_memdup2(page->data(), page->size()), length, g_free));
+    webkit_uri_scheme_request_finish(request, stream.get(), length, "text/html");
+}
+
 } // namespace
 
 WebKitBrowserFactory::WebKitBrowserFactory(WebKitBrowserOptions options) {
@@ -69,6 +91,11 @@ WebKitBrowserFactory::WebKitBrowserFactory(WebKitBrowserOptions options) {
     webkit_cookie_manager_set_persistent_storage(
         webkit_website_data_manager_get_cookie_manager(m_dataManager.get()), m_cookieFile.c_str(),
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+
+    // Pages of the local page cache come through a scheme of the program's own,
+    // so that a protected page is unscrambled in memory and never written plain.
+    webkit_web_context_register_uri_scheme(m_context.get(), std::string(kPageSourceScheme).c_str(),
+                                           cacheSchemeRequested, this, nullptr);
 
     // Shared by every view. The program's popup policy sees every window.open,
     // so WebKit must not drop the ones made without a click first. Zoom is the

@@ -36,6 +36,8 @@ public:
 
     std::unique_ptr<ChildWindow> createHostWindow() override;
     std::unique_ptr<BrowserControl> createControl(ChildWindow& host, BrowserControl* related) override;
+    void setPageSource(PageSource* source) override { m_pageSource = source; }
+    PageSource* pageSource() const { return m_pageSource; }
 
     WebKitWebContext* context() const { return m_context.get(); }
     const std::string& cookieFile() const { return m_cookieFile; }
@@ -49,6 +51,7 @@ private:
     GObjectPtr<WebKitSettings> m_settings;
     std::string m_cookieFile;
     std::vector<WebKitBrowserControl*> m_controls;
+    PageSource* m_pageSource = nullptr;
 };
 
 } // namespace tolva::platform
