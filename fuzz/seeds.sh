@@ -71,7 +71,7 @@ for rc in "$top"/tests/skin/fixtures/*.rc; do
     cp "$rc" "$work/$name.rc"
     (cd "$work" && x86_64-w64-mingw32-windres --preprocessor=cpp "$name.rc" -O coff -o "$name.o" &&
         x86_64-w64-mingw32-ld --dll -e 0 --subsystem windows -s -o "$name.dll" "$name.o")
-    cp "$work/$name.dll" "$corpus/package/seed-fixture-$name"
+    install -m 644 "$work/$name.dll" "$corpus/package/seed-fixture-$name"
     for kind in dialog:5 menu:4; do
         for id in $(wrestool -l --type="${kind#*:}" "$work/$name.dll" | sed -n 's/.*--name=\([0-9]*\).*/\1/p'); do
             wrestool -x --raw --type="${kind#*:}" --name="$id" "$work/$name.dll" \
