@@ -9,8 +9,8 @@ namespace tolva::server {
 
 // The optional request log: one line per request, "METHOD TARGET BODY", with
 // line breaks and backslashes in the body escaped ("\n", "\r", "\\") so that a
-// line is a request. Lines are flushed as they are written: tests read the
-// file while the server runs.
+// line is a request. Passwords and reminder answers show as "*". Lines are flushed as they are written: tests
+// read the file while the server runs.
 class RequestLog {
 public:
     RequestLog() = default;

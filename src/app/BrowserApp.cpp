@@ -46,9 +46,9 @@ constexpr const char* kPrimaryWindowClass = "tqc_00001";
 constexpr const char* kSecondaryWindowClass = "tqcpopup_00001";
 constexpr const char* kDownloadedFile = "dn_9.tmp";
 
-// Start-up stores a field for later runs. This run goes on without the file
-// (it already knows the value, or a default takes its place), so a field
-// that cannot be stored is only logged.
+// Start-up stores what it chose for later runs. A field that cannot be
+// stored stays as it was in memory and the run goes on all the same, so the
+// failure is only logged.
 void storeField(Settings& settings, int number, std::string_view text) {
     if (Status stored = settings.writeField(number, text); !stored.ok())
         platform::logLine("settings field " + std::to_string(number) + " was not stored: " + stored.error());

@@ -7,17 +7,24 @@ namespace tolva {
 // fixed, the contents are the package's.
 
 namespace language_string {
-constexpr int kVersion = 1000;               // the package's version number
-constexpr int kFirstColour = 1300;           // eight colours "r,g,b", 1300..1307
-constexpr int kNoticeCaption = 4011;         // the caption of notices and confirmations
-constexpr int kSkinMissing = 4031;           // no skin package, and none to be had offline
-constexpr int kProductName = 4035;           // the product's name in the user's language
-constexpr int kDeletedProfile = 4508;        // the label of a profile just deleted
-constexpr int kConfirmDeleteProfiles = 5203; // asked before the ticked profiles are deleted
-constexpr int kConfirmReplaceProfile = 5207; // asked before a profile is replaced
-constexpr int kMainWindowTitle = 6003;       // how another start finds a running copy
-constexpr int kIdentityCookieHost = 6005;    // the host whose cookies carry the portal identity
-constexpr int kIdentityCookieName = 6006;    // the name of that cookie
+constexpr int kVersion = 1000;                 // the package's version number
+constexpr int kFirstColour = 1300;             // eight colours "r,g,b", 1300..1307
+constexpr int kNoticeCaption = 4011;           // the caption of notices and confirmations
+constexpr int kUrlRequestRefused = 4014;       // the portal refused a page cache's "url=" request
+constexpr int kPortalErrorCaption = 4016;      // the caption of portal error boxes
+constexpr int kSkinMissing = 4031;             // no skin package, and none to be had offline
+constexpr int kProductName = 4035;             // the product's name in the user's language
+constexpr int kDeletedProfile = 4508;          // the label of a profile just deleted
+constexpr int kRequestNotOpened = 4515;        // a portal request could not be opened
+constexpr int kAuthenticationCancelled = 4520; // the user cancelled the credentials dialog
+constexpr int kRequestInProgress = 4521;       // the text of a slow portal request's notice
+constexpr int kDatabaseErrorPrefix = 5204;     // the prefix of a portal's "ora-" reply's text
+constexpr int kConfirmDeleteProfiles = 5203;   // asked before the ticked profiles are deleted
+constexpr int kConfirmReplaceProfile = 5207;   // asked before a profile is replaced
+constexpr int kInvalidAccount = 7002;     // replaces the portal's "Invalid Id" and "Server error" replies
+constexpr int kMainWindowTitle = 6003;    // how another start finds a running copy
+constexpr int kIdentityCookieHost = 6005; // the host whose cookies carry the portal identity
+constexpr int kIdentityCookieName = 6006; // the name of that cookie
 } // namespace language_string
 
 namespace language_dialog {

@@ -1,5 +1,8 @@
 #include "platform/HttpCookie.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <array>
 #include <charconv>
 
@@ -112,8 +115,23 @@ std::optional<HttpCookie> HttpCookie::fromNetscapeLine(std::string_view line) {
     std::string_view domain = fields[0];
     if (domain.starts_with('.'))
         domain.remove_prefix(1);
+    // Control bytes belong in no part of a cookie, and a domain is a host name or address; one
+    // that still starts with a dot (or with "#", a comment) would read back as another cookie or
+    // none: such a line is damage, not a cookie.
+    auto isHost = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_' ||
+                   c == ':' || c == '[' || c == ']';
+        });
+    };
+    auto hasControl = [](std::string_view text) {
+        return std::any_of(text.begin(), text.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    };
     if (!subdomains || !secure || error != std::errc() || end != fields[4].data() + fields[4].size() ||
-        expires < 0 || domain.empty() || fields[5].empty() || !fields[2].starts_with('/'))
+        expires < 0 || domain.empty() || domain.starts_with('.') || !isHost(domain) || fields[5].empty() ||
+        !fields[2].starts_with('/') || hasControl(fields[2]) || hasControl(fields[5]) ||
+        hasControl(fields[6]))
         return std::nullopt;
     cookie.domain = domain;
     cookie.includeSubdomains = *subdomains;

@@ -1,11 +1,11 @@
 #include "portal/PageCache.h"
 
+#include "ids/LanguageResources.h"
 #include "portal/CheckConnection.h"
 #include "portal/EnsureConnected.h"
 #include "portal/FetchWhole.h"
 #include "portal/Messages.h"
 #include "portal/PortalClient.h"
-#include "portal/PortalStrings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -151,8 +151,9 @@ void PageCache::Store(CacheFetchJob& job) {
 void PageCache::Open(CacheFetchJob& job) {
     if (!job.abandoned) {
         if (job.reply.size() < 2 || !startsWithNoCase(job.reply, "ok")) {
-            m_client.messageBox().show(m_panel, m_client.strings().string(kUrlRequestRefused),
-                                       m_client.strings().string(portal_strings::kNoticeCaption));
+            m_client.messageBox().show(m_panel,
+                                       m_client.strings().string(language_string::kUrlRequestRefused),
+                                       m_client.strings().string(language_string::kNoticeCaption));
         } else if (size_t url = job.requestAddress.find("url="); url != std::string::npos) {
             const std::string target = job.requestAddress.substr(url + 4);
             m_states[target] = FileState::Fetched;

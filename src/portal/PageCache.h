@@ -53,8 +53,6 @@ public:
     static constexpr size_t kMaxPageSize = 8 * 1024 * 1024;
     // Where Fetch keeps a servlet page, in the cache folder.
     static constexpr std::string_view kServletPage = "servlet.htm";
-    // The language string shown when the portal refuses a "url=" request, and its caption.
-    static constexpr int kUrlRequestRefused = 4014;
 
     PageCache(PortalClient& client, PageCacheConfig config, platform::WindowId panel, PageCacheHost& host);
     PageCache(const PageCache&) = delete;

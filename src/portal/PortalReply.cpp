@@ -1,6 +1,6 @@
 #include "portal/PortalReply.h"
 
-#include "portal/PortalStrings.h"
+#include "ids/LanguageResources.h"
 
 #include <algorithm>
 #include <cctype>
@@ -57,7 +57,7 @@ std::string PortalReply::failureText(std::string_view reply, const platform::Lan
         databaseError = std::tolower(static_cast<unsigned char>(marker[i])) == "ora-"[i];
     if (databaseError) {
         std::string_view code = reply.size() > 6 ? reply.substr(6, 5) : std::string_view{};
-        return strings.string(portal_strings::kDatabaseErrorPrefix) + std::string(code) + ").";
+        return strings.string(language_string::kDatabaseErrorPrefix) + std::string(code) + ").";
     }
     if (reply.size() > 2)
         return std::string(reply.substr(2));

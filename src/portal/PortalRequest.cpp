@@ -1,10 +1,10 @@
 #include "portal/PortalRequest.h"
 
+#include "ids/LanguageResources.h"
 #include "portal/EnsureConnected.h"
 #include "portal/HttpExchange.h"
 #include "portal/OpenInternet.h"
 #include "portal/PortalClient.h"
-#include "portal/PortalStrings.h"
 #include "portal/ReplySink.h"
 #include "portal/Send.h"
 
@@ -66,8 +66,8 @@ void PortalRequest::Start(std::string path, std::string verb, std::string formDa
             owner = m_sink->window();
     }
     const platform::LanguageStrings& strings = m_client.strings();
-    bool cancelled = notice->run(owner, strings.string(portal_strings::kRequestInProgress),
-                                 strings.string(portal_strings::kNoticeCaption));
+    bool cancelled = notice->run(owner, strings.string(language_string::kRequestInProgress),
+                                 strings.string(language_string::kNoticeCaption));
     {
         std::lock_guard lock(m_noticeMutex);
         m_notice.reset();

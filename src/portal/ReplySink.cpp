@@ -1,6 +1,6 @@
 #include "portal/ReplySink.h"
 
-#include "portal/PortalStrings.h"
+#include "ids/LanguageResources.h"
 
 namespace tolva {
 
@@ -26,10 +26,10 @@ void ReplySink::onMessage(platform::Message& message) {
     if (outcome->failed && !outcome->errorText.empty()) {
         std::string text = std::move(outcome->errorText);
         if (text == "Invalid Id" || text.starts_with("Server error"))
-            text = m_strings.string(portal_strings::kInvalidAccount);
+            text = m_strings.string(language_string::kInvalidAccount);
         std::shared_ptr<bool> alive = m_alive;
         platform::MessageId reply = outcome->message;
-        m_messageBox.show(m_window, text, m_strings.string(portal_strings::kPortalErrorCaption),
+        m_messageBox.show(m_window, text, m_strings.string(language_string::kPortalErrorCaption),
                           platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Information);
         // The box ran a loop of its own, in which the window (and this sink with it) may have
         // been closed.

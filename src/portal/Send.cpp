@@ -1,8 +1,8 @@
 #include "portal/Send.h"
 
+#include "ids/LanguageResources.h"
 #include "portal/HttpExchange.h"
 #include "portal/PortalClient.h"
-#include "portal/PortalStrings.h"
 
 #include <string>
 
@@ -90,7 +90,7 @@ Status Send(HttpExchange& exchange, PortalClient& client, const std::atomic<bool
     auto request =
         exchange.connection->openRequest(post ? "POST" : "GET", post ? "servlet/my" : target, cancel);
     if (!request) {
-        exchange.errorText = client.strings().string(portal_strings::kRequestNotOpened);
+        exchange.errorText = client.strings().string(language_string::kRequestNotOpened);
         exchange.failed = true;
     } else {
         exchange.request = std::move(*request);
@@ -121,7 +121,7 @@ Status Send(HttpExchange& exchange, PortalClient& client, const std::atomic<bool
 
     if (!exchange.failed) {
         if (cancelled) {
-            exchange.errorText = client.strings().string(portal_strings::kAuthenticationCancelled);
+            exchange.errorText = client.strings().string(language_string::kAuthenticationCancelled);
             exchange.errorCode = status;
             exchange.failed = true;
         } else if (status != 200) {

@@ -38,6 +38,18 @@ struct KilledStore {
     std::function<Result<Fields>()> read;
 };
 
+// The fields whose values differ, each with the value expected and the one read.
+inline std::string differences(const Fields& expected, const Fields& read) {
+    std::string text;
+    for (const auto& [field, value] : expected) {
+        auto found = read.find(field);
+        std::string got = found == read.end() ? "(missing)" : "\"" + found->second + "\"";
+        if (found == read.end() || found->second != value)
+            text += "  " + field + ": had \"" + value + "\", reads " + got + "\n";
+    }
+    return text;
+}
+
 // How long one write takes, so that the kills land before, inside and after writes alike.
 inline std::chrono::microseconds timeOneWrite(const KilledStore& store, uint32_t seed) {
     auto start = std::chrono::steady_clock::now();
@@ -110,8 +122,8 @@ inline void killWriterRepeatedly(const KilledStore& store, int kills, uint32_t t
         } else {
             ASSERT_TRUE(*read == before || *read == after)
                 << "kill " << kill << " at step " << last << " writing " << inWork.field << " = \""
-                << inWork.value << "\"; read " << ::testing::PrintToString(*read) << ", expected "
-                << ::testing::PrintToString(before) << " or the same with " << inWork.field << " new";
+                << inWork.value << "\":\n"
+                << differences(before, *read);
         }
         fields = *read;
     }

@@ -16,6 +16,15 @@ namespace {
 
 constexpr int kKills = 1000;
 
+// The stores live on a memory file system where there is one: a flush to a
+// disk makes a write last milliseconds, and the kills would mostly land in
+// that wait rather than in the writing and renaming they are meant to cut.
+std::filesystem::path storeBase() {
+    std::error_code error;
+    return std::filesystem::is_directory("/dev/shm", error) ? std::filesystem::path("/dev/shm")
+                                                            : std::filesystem::temp_directory_path();
+}
+
 // The settings fields the writer changes: short and long ones, one whose
 // keystream wraps inside it (14), one that crosses a page of the file (slot
 // 0's record), the last bytes of the file (slot 15's field 49) and field 50.
@@ -146,14 +155,14 @@ KilledStore usageTimesStore(const std::filesystem::path& path) {
 } // namespace
 
 TEST(StoreKill, SettingsFileHoldsEveryFieldsOldOrNewValue) {
-    TempFolder folder;
+    TempFolder folder(storeBase());
     const auto path = folder / "tqc.pos";
     ASSERT_TRUE(Settings(path).createDefaultFile().ok());
     killWriterRepeatedly(settingsStore(path), kKills, 1);
 }
 
 TEST(StoreKill, RegistryStoreHoldsEveryValuesOldOrNewText) {
-    TempFolder folder;
+    TempFolder folder(storeBase());
     const auto path = folder / "tolva" / "registry.reg";
     {
         platform::RegFileRegistry registry(path);
@@ -169,7 +178,7 @@ TEST(StoreKill, RegistryStoreHoldsEveryValuesOldOrNewText) {
 }
 
 TEST(StoreKill, UsageTimesFileHoldsTheOldOrTheNewPeriod) {
-    TempFolder folder;
+    TempFolder folder(storeBase());
     const auto path = folder / "tqc.ini";
     ASSERT_TRUE(UsageTimesFile(path).write({"01-02-2003 04:05:06", "01-02-2003 05:06:07"}).ok());
     killWriterRepeatedly(usageTimesStore(path), kKills, 3);

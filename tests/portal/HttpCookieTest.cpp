@@ -30,6 +30,9 @@ TEST(HttpCookie, ReadsAndWritesCookieFileLines) {
         {"host\tFALSE\tnopath\tFALSE\t0\tname\tv", nullptr}, // path without "/"
         {"\tFALSE\t/\tFALSE\t0\tname\tv", nullptr},          // no host
         {"host\tFALSE\t/\tFALSE\t0\t\tv", nullptr},          // no name
+        {"..host\tFALSE\t/\tFALSE\t0\tname\tv", nullptr},    // would read back as ".host"
+        {".#host\tFALSE\t/\tFALSE\t0\tname\tv", nullptr},    // would read back as a comment
+        {"host\tFALSE\t/\tFALSE\t0\tna\x01me\tv", nullptr},  // a control byte
     };
     for (const Case& c : cases) {
         auto cookie = HttpCookie::fromNetscapeLine(c.line);

@@ -25,13 +25,15 @@ TEST_F(PortalProcessLife, EndsCleanlyOnSigtermWhileAClientHoldsAConnection) {
     EXPECT_EQ(m_portal->terminate(std::chrono::seconds(5)), std::optional<int>(0));
 }
 
-TEST_F(PortalProcessLife, LogsOneLinePerRequest) {
+TEST_F(PortalProcessLife, LogsOneLinePerRequestWithoutItsSecrets) {
     get("/servlet/my?e=log&f=l&uid=kim&wpassw=pw");
     post("/servlet/my", "e=log&f=l&uid=kim\r\n&wpassw=pw");
+    get("/servlet/my?e=reg&f=r&uid=kim&wpassw=s3cret&rpassw=cat&email=k@example.org");
     get("/z1000/tolvamain.htm");
     std::string log = readText(logPath());
-    EXPECT_EQ(log, "GET /servlet/my?e=log&f=l&uid=kim&wpassw=pw \n"
-                   "POST /servlet/my e=log&f=l&uid=kim\\r\\n&wpassw=pw\n"
+    EXPECT_EQ(log, "GET /servlet/my?e=log&f=l&uid=kim&wpassw=* \n"
+                   "POST /servlet/my e=log&f=l&uid=kim\\r\\n&wpassw=*\n"
+                   "GET /servlet/my?e=reg&f=r&uid=kim&wpassw=*&rpassw=*&email=k@example.org \n"
                    "GET /z1000/tolvamain.htm \n");
 }
 
