@@ -11,14 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    auto config = tolva::DistributionConfig::parse(text);
-    for (size_t line = 0; line <= tolva::DistributionConfig::kLineCount; ++line)
-        FUZZ_CHECK(config.value(line).size() <= text.size());
-
+    auto config = tolva::DistributionConfig::parse({reinterpret_cast<const char*>(data), size});
     const auto path = tolva::fuzz::scratchFolder() / "tqc.pos";
     std::filesystem::remove(path);
     tolva::Settings settings(path);

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // No field's text may run on into the next field's bytes.
     for (int number = 0; number < tolva::kMemoryFieldCount; ++number) {
         auto spec = tolva::fieldSpec(number);
-        if (spec && number != tolva::field::kCurrentProfile && number != tolva::field::kProfileOptions)
+        if (spec)
             FUZZ_CHECK(settings.text(number).size() <= static_cast<size_t>(spec->capacity));
     }
     // The current profile indexes the slot table.

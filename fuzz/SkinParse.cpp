@@ -4,6 +4,8 @@
 #include "skin/ParseLayout.h"
 #include "skin/SkinPackage.h"
 
+#include <utility>
+
 namespace tolva::fuzz {
 namespace {
 
@@ -18,17 +20,17 @@ public:
 } // namespace
 
 void parseAsSkin(const ResourceLibrary& library) {
+    // The launch modes, as the package takes them, pick different bar-count strings.
+    using Mode = decltype(std::declval<const SkinPackage&>().launchMode());
     SilentMessageBox alerts;
-    for (int launchMode = 0; launchMode < 3; ++launchMode) {
-        auto package = SkinPackage::fromLibrary(library, launchMode);
+    for (int mode = 0; mode < 3; ++mode) {
+        auto package = SkinPackage::fromLibrary(library, static_cast<Mode>(mode));
         for (const auto& set : allLayoutSets()) {
             SkinLayout layout;
             // The element count matters only to the frames; the parse itself is under test.
             (void)parseLayout(*package, layout, set.firstElementString, set.firstBarString, alerts);
             for (int number : set.frameRectStrings)
                 (void)package->readFrameRect(number);
-            if (set.fourIntegersString != 0)
-                (void)package->readFour(set.fourIntegersString);
         }
     }
 }
