@@ -333,16 +333,15 @@ void PortalServer::addRoutes() {
         return refusal->status;
     });
 
-    m_http->set_error_handler(
-        [this, pageRequest, sendPage](const httplib::Request& req, httplib::Response& res) {
-            // Requests no route took have not been logged yet.
-            if (req.matches.empty())
-                m_log.write(req.method, req.target, req.body);
-            if (res.status == 404 && res.body.empty()) {
-                Page page = notFoundPage(pageRequest(req, {}));
-                res.set_content(page.html, kHtmlType);
-            }
-        });
+    m_http->set_error_handler([this, pageRequest](const httplib::Request& req, httplib::Response& res) {
+        // Requests no route took have not been logged yet.
+        if (req.matches.empty())
+            m_log.write(req.method, req.target, req.body);
+        if (res.status == 404 && res.body.empty()) {
+            Page page = notFoundPage(pageRequest(req, {}));
+            res.set_content(page.html, kHtmlType);
+        }
+    });
 }
 
 } // namespace tolva::server
