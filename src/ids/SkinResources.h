@@ -35,8 +35,10 @@ constexpr int StatusBackground = 1100;
 constexpr int StatusText = 1101;
 constexpr int LockBackground = 1105;
 constexpr int TreeBackground = 1110;
-constexpr int ProgressBackground = 1120; // the main frame's progress bar
-constexpr int ProgressBar = 1121;
+// The main frame's progress bar sits in the status line: empty, it is the status
+// background; the loaded part is drawn in the colour of loading progress.
+constexpr int ProgressBackground = StatusBackground;
+constexpr int ProgressBar = 1126;
 constexpr int TreeText = 1111;
 constexpr int WindowFill = 1115;
 constexpr int Separator = 1130; // "hsep" bars and the side-panel title

@@ -599,15 +599,19 @@ TEST_F(MainFrameTest, ContentPageEventsDriveStatusProgressTitleAndStop) {
     window.paint();
     const SkinSettings& skin = frame->package()->settings();
     const int middle = bar->left + bar->width() / 2;
-    EXPECT_EQ(window.screen.at(middle - 1, bar->top), platform::dibPixelOf(skin.colour(1121)));
-    EXPECT_EQ(window.screen.at(middle + 1, bar->top), platform::dibPixelOf(skin.colour(1120)));
+    EXPECT_EQ(window.screen.at(middle - 1, bar->top),
+              platform::dibPixelOf(skin.colour(SkinColourString::ProgressBar)));
+    EXPECT_EQ(window.screen.at(middle + 1, bar->top),
+              platform::dibPixelOf(skin.colour(SkinColourString::ProgressBackground)));
     events.ProgressChange(150, 100);
     window.paint();
-    EXPECT_EQ(window.screen.at(bar->right - 1, bar->top), platform::dibPixelOf(skin.colour(1121)));
+    EXPECT_EQ(window.screen.at(bar->right - 1, bar->top),
+              platform::dibPixelOf(skin.colour(SkinColourString::ProgressBar)));
     events.ProgressChange(0, 0);
     EXPECT_EQ(frame->progress(), kProgressEmpty);
     window.paint();
-    EXPECT_EQ(window.screen.at(bar->left, bar->top), platform::dibPixelOf(skin.colour(1120)));
+    EXPECT_EQ(window.screen.at(bar->left, bar->top),
+              platform::dibPixelOf(skin.colour(SkinColourString::ProgressBackground)));
 
     events.TitleChange("Portal");
     EXPECT_EQ(window.title, "Portal");
