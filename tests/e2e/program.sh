@@ -74,6 +74,7 @@ kill "$secondary" 2>/dev/null
 wait "$secondary" 2>/dev/null
 
 # 3. Type an address into the address field and press Enter.
+wait_for 10 test -n "$(window_id)" || fail "the main window went away after the secondary window"
 win=$(window_id)
 eval "$(xdotool getwindowgeometry --shell "$win")"
 typed="http://$address/z1000/help.htm"
