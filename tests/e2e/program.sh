@@ -49,11 +49,15 @@ start_browser() {
 }
 home_loads() { [[ $(grep -c '^GET /z1000/tolvamain.htm' "$log") -ge $1 ]]; }
 window_id() { xdotool search --classname tqc_00001 2>/dev/null | head -n 1; }
+# Checks for wait_for: each call looks again (a "$(...)" argument would be
+# expanded once, before the first try, and then retried unchanged).
+has_main_window() { [[ -n $(window_id) ]]; }
+has_secondary_window() { [[ -n $(xdotool search --classname tqcpopup_00001 2>/dev/null) ]]; }
 
 # 1. First start: the settings file is made, the configuration applied, the home page shown.
 start_browser
 wait_for 30 home_loads 1 || fail "the home page was not requested"
-wait_for 10 test -n "$(window_id)" || fail "no main window of class tqc_00001"
+wait_for 10 has_main_window || fail "no main window of class tqc_00001"
 [[ -f "$work/install/tqc.pos" && $(stat -c %s "$work/install/tqc.pos") -eq 38000 ]] || fail "no settings file"
 [[ ! -e "$work/install/tq10_default_en.txt" ]] || fail "the configuration file was not consumed"
 sleep 2
@@ -69,12 +73,12 @@ kill -0 "$browser" 2>/dev/null || fail "the first copy ended"
 "$work/install/riredizuvoro" -u "http://$address/z1000/about.htm" >>"$work/browser.out" 2>&1 &
 secondary=$!
 wait_for 30 grep -q '^GET /z1000/about.htm' "$log" || fail "the secondary window did not open its address"
-wait_for 10 test -n "$(xdotool search --classname tqcpopup_00001 2>/dev/null)" || fail "no secondary window"
+wait_for 10 has_secondary_window || fail "no secondary window"
 kill "$secondary" 2>/dev/null
 wait "$secondary" 2>/dev/null
 
 # 3. Type an address into the address field and press Enter.
-wait_for 10 test -n "$(window_id)" || fail "the main window went away after the secondary window"
+wait_for 10 has_main_window || fail "the main window went away after the secondary window"
 win=$(window_id)
 eval "$(xdotool getwindowgeometry --shell "$win")"
 typed="http://$address/z1000/help.htm"
@@ -96,7 +100,7 @@ grep -q '"RAvevivi"="RAvevivi"' "$XDG_CONFIG_HOME/tolva/registry.reg" || fail "n
 # 5. After a restart, typing the start of the address completes it from the list.
 start_browser
 wait_for 30 home_loads 2 || fail "the home page was not requested after the restart"
-win=$(window_id)
+wait_for 10 has_main_window || fail "no main window after the restart"
 sleep 2
 xdotool mousemove --sync $((X + 300)) $((Y + 51)) click 1
 sleep 0.5
