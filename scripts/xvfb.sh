@@ -8,7 +8,14 @@ start_private_xvfb() {
         Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
         xvfb_pid=$!
         export DISPLAY=":$n"
-        for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$n ]] && return 0; sleep 0.1; done
+        # A first start on a busy machine can take several seconds (it builds
+        # its keymap); give up only when the server has gone or after 60 s.
+        for _ in $(seq 600); do
+            [[ -e /tmp/.X11-unix/X$n ]] && return 0
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$xvfb_pid" 2>/dev/null
         return 1
     done
     return 1
