@@ -9,10 +9,12 @@ start_private_xvfb() {
         xvfb_pid=$!
         export DISPLAY=":$n"
         # A first start on a busy machine can take several seconds (it builds
-        # its keymap); give up only when the server has gone or after 60 s.
+        # its keymap). A server that ends at once found the display taken (an
+        # X server of another file-system view holds its abstract socket):
+        # try the next number.
         for _ in $(seq 600); do
             [[ -e /tmp/.X11-unix/X$n ]] && return 0
-            kill -0 "$xvfb_pid" 2>/dev/null || break
+            kill -0 "$xvfb_pid" 2>/dev/null || continue 2
             sleep 0.1
         done
         kill "$xvfb_pid" 2>/dev/null
