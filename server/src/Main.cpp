@@ -1,11 +1,16 @@
 // tolva-portal: the reference portal server.
 //
 //   tolva-portal --listen ADDRESS:PORT --data DIR [--log FILE]
+//                [--database sqlite:DIR | --database postgresql://...]
 //
+// The store is SQLite in the data folder unless --database names another
+// folder or a PostgreSQL database; several processes may share one
+// PostgreSQL database (each with its own --log file).
 // Port 0 takes any free port. Once the server accepts requests it prints
 // "listening on ADDRESS:PORT" (the port it got) as its first line. SIGTERM
 // and SIGINT end it cleanly.
 
+#include "Database.h"
 #include "PortalServer.h"
 #include "Text.h"
 
@@ -22,7 +27,8 @@ namespace {
 
 using tolva::server::ServerOptions;
 
-constexpr const char* kUsage = "usage: tolva-portal --listen ADDRESS:PORT --data DIR [--log FILE]\n";
+constexpr const char* kUsage = "usage: tolva-portal --listen ADDRESS:PORT --data DIR [--log FILE]\n"
+                               "                    [--database sqlite:DIR | --database postgresql://...]\n";
 
 // "127.0.0.1:8080", "[::1]:0".
 bool parseListen(std::string_view text, ServerOptions& options) {
@@ -53,7 +59,12 @@ bool parseArguments(int argc, char** argv, ServerOptions& options) {
             options.dataFolder = std::string(value);
         else if (name == "--log")
             options.logFile = std::string(value);
-        else
+        else if (name == "--database") {
+            auto location = tolva::server::databaseLocation(value);
+            if (!location)
+                return false;
+            options.database = *location;
+        } else
             return false;
     }
     return listen && !options.dataFolder.empty();

@@ -48,11 +48,15 @@ std::string PortalServer::start(const ServerOptions& options) {
     std::filesystem::create_directories(options.dataFolder / "downloads", error);
     if (error)
         return "cannot create " + (options.dataFolder / "downloads").string() + ": " + error.message();
-    if (std::string problem = m_database.open((options.dataFolder / "portal.sqlite").string());
-        !problem.empty())
+    std::string database =
+        options.database.empty() ? (options.dataFolder / "portal.sqlite").string() : options.database;
+    if (std::string problem = m_database.open(database); !problem.empty())
         return problem;
-    if (!removeExpiredSessions(m_database.connection()))
-        return "cannot clear the expired sessions out of " + (options.dataFolder / "portal.sqlite").string();
+    bool cleared = removeExpiredSessions(m_database.connection());
+    // The listening thread never answers a request: it keeps no connection.
+    m_database.release();
+    if (!cleared)
+        return "cannot clear the expired sessions out of the store";
     if (!options.logFile.empty()) {
         if (std::string problem = m_log.open(options.logFile); !problem.empty())
             return problem;
@@ -121,20 +125,27 @@ using Handler = std::function<void(const httplib::Request&, const std::string& b
 
 // Requests are logged before they are answered, so that whoever got a reply
 // finds its request in the log.
+//
+// A request's thread holds a connection of the store from its first use to
+// the end of the request, and then gives it back for the next request.
 class Routes {
 public:
-    Routes(httplib::Server& http, RequestLog& log) : m_http(http), m_log(log) {}
+    Routes(httplib::Server& http, RequestLog& log, Database& database)
+        : m_http(http), m_log(log), m_database(database) {}
 
     void get(const std::string& pattern, Handler handler) {
-        m_http.Get(pattern, [&log = m_log, handler](const httplib::Request& req, httplib::Response& res) {
+        m_http.Get(pattern, [&log = m_log, &database = m_database, handler](const httplib::Request& req,
+                                                                            httplib::Response& res) {
             log.write(req.method, req.target, {});
             handler(req, {}, res);
+            database.release();
         });
     }
 
     void post(const std::string& pattern, Handler handler) {
-        m_http.Post(pattern, [&log = m_log, handler](const httplib::Request& req, httplib::Response& res,
-                                                     const httplib::ContentReader& reader) {
+        m_http.Post(pattern, [&log = m_log, &database = m_database,
+                              handler](const httplib::Request& req, httplib::Response& res,
+                                       const httplib::ContentReader& reader) {
             std::string body;
             auto refusal = readBody(req, reader, bodyLimit(req.path), body);
             log.write(req.method, req.target, body);
@@ -143,6 +154,7 @@ public:
                 return;
             }
             handler(req, body, res);
+            database.release();
         });
     }
 
@@ -154,6 +166,7 @@ public:
 private:
     httplib::Server& m_http;
     RequestLog& m_log;
+    Database& m_database;
 };
 
 void setCookies(httplib::Response& res, const std::vector<std::string>& cookies) {
@@ -164,7 +177,7 @@ void setCookies(httplib::Response& res, const std::vector<std::string>& cookies)
 } // namespace
 
 void PortalServer::addRoutes() {
-    Routes http(*m_http, m_log);
+    Routes http(*m_http, m_log, m_database);
     PortalContext& portal = *m_portal;
     const Downloads& downloads = *m_downloads;
 
@@ -340,6 +353,7 @@ void PortalServer::addRoutes() {
         if (res.status == 404 && res.body.empty()) {
             Page page = notFoundPage(pageRequest(req, {}));
             res.set_content(page.html, kHtmlType);
+            m_database.release();
         }
     });
 }

@@ -20,6 +20,8 @@ struct ServerOptions {
     std::string host;
     int port = 0; // 0 = any free port
     std::filesystem::path dataFolder;
+    // Where the store is (see Database::open); empty: portal.sqlite in dataFolder.
+    std::string database;
     std::string logFile; // empty = no request log
     // Where the build left the download area (beside the executable).
     std::filesystem::path builtDownloads;
