@@ -10,6 +10,7 @@
 #include "Pages.h"
 #include "Reply.h"
 #include "Sessions.h"
+#include "SignInLimits.h"
 #include "Text.h"
 
 #include <httplib.h>
@@ -52,11 +53,12 @@ std::string PortalServer::start(const ServerOptions& options) {
         options.database.empty() ? (options.dataFolder / "portal.sqlite").string() : options.database;
     if (std::string problem = m_database.open(database); !problem.empty())
         return problem;
-    bool cleared = removeExpiredSessions(m_database.connection());
+    bool cleared =
+        removeExpiredSessions(m_database.connection()) && removeStaleSignInFailures(m_database.connection());
     // The listening thread never answers a request: it keeps no connection.
     m_database.release();
     if (!cleared)
-        return "cannot clear the expired sessions out of the store";
+        return "cannot clear expired sessions and sign-in counts out of the store";
     if (!options.logFile.empty()) {
         if (std::string problem = m_log.open(options.logFile); !problem.empty())
             return problem;
@@ -99,7 +101,9 @@ std::string PortalServer::start(const ServerOptions& options) {
     m_downloads = std::make_unique<Downloads>(
         std::vector<std::filesystem::path>{options.dataFolder / "downloads", options.builtDownloads},
         baseAddress);
-    m_portal = std::make_unique<PortalContext>(PortalContext{m_database, baseAddress, m_signIns});
+    m_trustedProxy = options.trustedProxy;
+    m_portal =
+        std::make_unique<PortalContext>(PortalContext{m_database, baseAddress, options.passwordIterations});
     addRoutes();
     return {};
 }
@@ -181,9 +185,23 @@ void PortalServer::addRoutes() {
     PortalContext& portal = *m_portal;
     const Downloads& downloads = *m_downloads;
 
-    auto pageRequest = [&portal, &downloads](const httplib::Request& req, const std::string& body) {
-        PageRequest page{
-            portal.baseAddress, {}, req.get_header_value("Cookie"), portal.database.connection(), downloads};
+    const std::string& proxy = m_trustedProxy;
+    // The client's address: behind the trusted proxy, the one it names.
+    auto clientAddress = [&proxy](const httplib::Request& req) {
+        if (!proxy.empty() && req.remote_addr == proxy && req.has_header("X-Real-IP"))
+            return req.get_header_value("X-Real-IP");
+        return req.remote_addr;
+    };
+    auto pageRequest = [&portal, &downloads, clientAddress](const httplib::Request& req,
+                                                            const std::string& body) {
+        PageRequest page{portal.baseAddress,
+                         {},
+                         req.get_header_value("Cookie"),
+                         portal.database.connection(),
+                         downloads,
+                         req.method == "POST",
+                         clientAddress(req),
+                         portal.passwordIterations};
         httplib::Params form;
         if (req.method == "POST" && req.get_header_value("Content-Type").starts_with(kFormType))
             httplib::detail::parse_query_text(body, form);
@@ -192,7 +210,6 @@ void PortalServer::addRoutes() {
             for (const auto& [name, value] : *params)
                 page.params.emplace(utf8Text(name), utf8Text(value));
         }
-        page.isPost = req.method == "POST";
         return page;
     };
     auto sendPage = [](httplib::Response& res, const Page& page) {
@@ -201,12 +218,13 @@ void PortalServer::addRoutes() {
         res.set_content(page.html, kHtmlType);
     };
 
-    http.both(std::string(kServletPath), [&portal](const httplib::Request& req, const std::string& body,
-                                                   httplib::Response& res) {
+    http.both(std::string(kServletPath), [&portal, clientAddress](const httplib::Request& req,
+                                                                  const std::string& body,
+                                                                  httplib::Response& res) {
         std::string_view text = !body.empty() ? std::string_view(body) : rawQuery(req.target);
         FormData form = FormData::parse(text);
         OperationReply reply =
-            runOperation(portal, OperationRequest{form, req.remote_addr, req.get_header_value("Cookie")});
+            runOperation(portal, OperationRequest{form, clientAddress(req), req.get_header_value("Cookie")});
         noCache(res);
         setCookies(res, reply.cookies);
         res.set_content(reply.body, kTextType);

@@ -20,15 +20,15 @@ struct Exchange {
 constexpr Exchange kConversation[] = {
     // Accounts: registration, sign-in, and what is refused.
     {"GET /servlet/my?e=reg&f=r&uid=alice&wpassw=secret&rpassw=cat&email=alice@example.org",
-     "OK35\nalice\nsecret\ncat\nalice@example.org\n"},
+     "OK26\nalice\n\n\nalice@example.org\n"},
     {"GET /servlet/my?e=reg&f=r&uid=ALICE&wpassw=other&rpassw=&email=", "ERThe user id is already taken"},
     {"GET /servlet/my?e=reg&f=r&uid=b%26d&wpassw=pw&rpassw=&email=", "ERThe user id must.*", Match::Pattern},
     {"GET /servlet/my?e=reg&f=r&uid=bob&wpassw=&rpassw=&email=", "ERThe password must.*", Match::Pattern},
-    {"GET /servlet/my?e=reg&f=r&uid=bob&wpassw=pw&rpassw=&email=", "OK9\nbob\npw\n\n\n"},
+    {"GET /servlet/my?e=reg&f=r&uid=bob&wpassw=pw&rpassw=&email=", "OK7\nbob\n\n\n\n"},
     {"GET /servlet/my?e=log&f=l&uid=alice&wpassw=wrong", "ERInvalid Id"},
     {"GET /servlet/my?e=log&f=l&uid=nobody&wpassw=secret", "ERInvalid Id"},
     {"GET /servlet/my?e=log&f=l&uid=alice'%20OR%20'1'='1&wpassw=x", "ERInvalid Id"},
-    {"GET /servlet/my?e=log&f=l&uid=ALICE&wpassw=secret&t=r&d=uk", "OK35\nalice\nsecret\ncat\nalice@example.org\n"},
+    {"GET /servlet/my?e=log&f=l&uid=ALICE&wpassw=secret&t=r&d=uk", "OK32\nalice\nsecret\n\nalice@example.org\n"},
     {"POST /servlet/my|e=log&f=l&uid=bob&wpassw=pw", "OK9\nbob\npw\n\n\n"},
 
     // Favourites: a new entry's id leads the reply and its level's listing.
@@ -81,7 +81,7 @@ constexpr Exchange kConversation[] = {
     {"GET /servlet/my?e=bud&f=i&uid=bob&bud=alice&cat=0", "OK\n"},
     {"GET /servlet/my?e=bud&f=r&uid=bob&cat=0", "OK\n$alice\nalice\n*alice\nalice\n"},
     {"GET /servlet/my?e=bud&f=u&uid=alice&bud=bob&des=Robert", "OK\n"},
-    {"GET /servlet/my?e=log&f=r&uid=alice&wpassw=secret", "OK35\nalice\nsecret\ncat\nalice@example.org\n$bob\nRobert\n"},
+    {"GET /servlet/my?e=log&f=r&uid=alice&wpassw=secret", "OK32\nalice\nsecret\n\nalice@example.org\n$bob\nRobert\n"},
     {"GET /servlet/my?e=bud&f=d&uid=alice&bud=bob", "OK\n"},
     {"GET /servlet/my?e=bud&f=r&uid=alice&cat=0", "OK\n*bob\nRobert\n"},
     {"GET /servlet/my?e=bud&f=d&uid=alice&bud=bob&cat=0", "OK\n"},
@@ -90,11 +90,11 @@ constexpr Exchange kConversation[] = {
 
     // Account update: only after signing in with the old password.
     {"GET /servlet/my?e=reg&f=u&uid=alice&wpassw=newpw&rpassw=dog&email=alice@example.net", "ERInvalid Id"},
-    {"GET /servlet/my?e=reg&f=l&uid=alice&wpassw=secret", "OK35\nalice\nsecret\ncat\nalice@example.org\n"},
+    {"GET /servlet/my?e=reg&f=l&uid=alice&wpassw=secret", "OK26\nalice\n\n\nalice@example.org\n"},
     {"GET /servlet/my?e=reg&f=u&uid=alice&wpassw=newpw&rpassw=dog&email=alice@example.net", "OK\n"},
     {"GET /servlet/my?e=reg&f=u&uid=alice&wpassw=again&rpassw=dog&email=alice@example.net", "ERInvalid Id"},
     {"GET /servlet/my?e=log&f=l&uid=alice&wpassw=secret", "ERInvalid Id"},
-    {"GET /servlet/my?e=log&f=l&uid=alice&wpassw=newpw", "OK34\nalice\nnewpw\ndog\nalice@example.net\n"},
+    {"GET /servlet/my?e=log&f=l&uid=alice&wpassw=newpw", "OK31\nalice\nnewpw\n\nalice@example.net\n"},
 
     // Installations and usage reports.
     {"GET /servlet/my?e=au&f=r&sos=tq10_default_en", "OKi[a-z0-9]{15}\n", Match::Pattern},
