@@ -2,7 +2,7 @@
 // replaced at the next good sign-in, and failed sign-ins limited per user id
 // and per address.
 
-#include "PortalFixture.h"
+#include "EngineFixture.h"
 
 #include "Database.h"
 #include "PasswordHash.h"
@@ -14,17 +14,11 @@ namespace tolva::testing {
 namespace {
 
 // The server takes the client's address from X-Real-IP when the request comes
-// from its trusted proxy: here the test itself, on loopback.
-class PortalSignIns : public PortalTest {
+// from its trusted proxy: here the test itself (or nginx), on loopback.
+class PortalSignIns : public PortalStoreTest {
 protected:
-    std::vector<std::string> serverOptions() const override {
-        auto options = quickHashes();
-        options.insert(options.end(), {"--trusted-proxy", "127.0.0.1"});
-        return options;
-    }
-
     void SetUp() override {
-        PortalTest::SetUp();
+        PortalStoreTest::SetUp();
         get("/servlet/my?e=reg&f=r&uid=alice&wpassw=right&rpassw=&email=");
         get("/servlet/my?e=reg&f=r&uid=bob&wpassw=right&rpassw=&email=");
     }
@@ -36,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(PortalSignIns, FailedSignInsAreLimitedPerUserIdAndPerAddress) {
+TEST_P(PortalSignIns, FailedSignInsAreLimitedPerUserIdAndPerAddress) {
     const std::string limited = "ERServer error: too many failed sign-ins, try again in a minute";
     for (int i = 0; i < 10; ++i)
         ASSERT_EQ(signIn("alice", "guess" + std::to_string(i), "10.0.0.1"), "ERInvalid Id") << i;
@@ -63,11 +57,13 @@ TEST_F(PortalSignIns, FailedSignInsAreLimitedPerUserIdAndPerAddress) {
     // Once the window has passed, the account signs in again.
     {
         server::Database store;
-        ASSERT_EQ(store.open((dataPath() / "portal.sqlite").string()), "");
+        ASSERT_EQ(store.open(storeLocation()), "");
         ASSERT_TRUE(store.connection().exec("UPDATE sign_in_failures SET window_start = window_start - 60"));
     }
     EXPECT_TRUE(signIn("alice", "right", "10.0.0.1").starts_with("OK"));
 }
+
+TOLVA_ON_EVERY_STORE(PortalSignIns);
 
 std::string pbkdf2(const std::string& salt, const std::string& password, int rounds) {
     unsigned char digest[32];
