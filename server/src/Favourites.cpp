@@ -32,6 +32,12 @@ std::optional<Item> findItem(Connection& db, std::string_view owner, std::int64_
     return Item{row.integer(0), row.integer(1), row.integer(2) != 0};
 }
 
+// Changes of one account's tree that read before they write (is the parent
+// still there, would a move make a loop) take turns, in every process.
+bool lockTree(Connection& db, std::string_view owner) {
+    return db.lockKey("items " + userIdKey(owner));
+}
+
 // 0 is the top level; anything else must be one of the owner's categories.
 bool isCategoryOf(Connection& db, std::string_view owner, std::int64_t id) {
     if (id == 0)
@@ -161,6 +167,11 @@ OperationReply insert(PortalContext& portal, const OperationRequest& request, bo
         owner = buddy;
         parent = 0;
     }
+    // The parent is checked and filled in one step, so that a category
+    // removed meanwhile (in any process) takes nothing new with it.
+    Transaction transaction(db);
+    if (!transaction.active() || !lockTree(db, owner))
+        return reply(errorReply(kServerError));
     if (!parent || !isCategoryOf(db, owner, *parent))
         return reply(errorReply(kNoSuchEntry));
     std::int64_t id = insertItem(db, owner, *parent, isCategory, name, url, form.value("t") == "Y");
@@ -168,7 +179,12 @@ OperationReply insert(PortalContext& portal, const OperationRequest& request, bo
         return reply(errorReply(kServerError));
     if (toBuddy) {
         Statement notice = db.prepare("UPDATE users SET notices = notices + 1 WHERE uid = ?1");
-        notice.bind(1, owner).run();
+        if (!notice.bind(1, owner).run())
+            return reply(errorReply(kServerError));
+    }
+    if (!transaction.commit())
+        return reply(errorReply(kServerError));
+    if (toBuddy) {
         Listing only;
         only.link(id, name, url, form.value("t") == "Y");
         return reply(sectionsReply(std::to_string(id) + "\n", only.text()));
@@ -185,6 +201,9 @@ OperationReply remove(PortalContext& portal, const OperationRequest& request, bo
     const std::string& uid = request.form.value("uid");
     if (!userExists(db, uid))
         return reply(errorReply(kInvalidId));
+    Transaction transaction(db);
+    if (!transaction.active() || !lockTree(db, uid))
+        return reply(errorReply(kServerError));
     auto id = idField(request.form, idName);
     auto item = id ? findItem(db, uid, *id) : std::nullopt;
     if (!item || item->isCategory != isCategory)
@@ -194,7 +213,7 @@ OperationReply remove(PortalContext& portal, const OperationRequest& request, bo
                                  " JOIN sub ON i.parent = sub.id WHERE i.owner = ?2"
                                  ") DELETE FROM items WHERE owner = ?2 AND id IN (SELECT id FROM sub)");
     erase.bind(1, item->id).bind(2, uid);
-    if (!erase.run())
+    if (!erase.run() || !transaction.commit())
         return reply(errorReply(kServerError));
     return reply(okReply(""));
 }
@@ -205,10 +224,8 @@ OperationReply move(PortalContext& portal, const OperationRequest& request, bool
     const std::string& uid = request.form.value("uid");
     if (!userExists(db, uid))
         return reply(errorReply(kInvalidId));
-    // The check that the move makes no loop and the move itself are one step:
-    // two moves of the same account at once (in any process) take turns.
     Transaction transaction(db);
-    if (!transaction.active() || !db.lockKey("items " + userIdKey(uid)))
+    if (!transaction.active() || !lockTree(db, uid))
         return reply(errorReply(kServerError));
     auto id = idField(request.form, idName);
     auto target = idField(request.form, "cat1");
@@ -294,7 +311,7 @@ std::vector<TreeEntry> publicTree(Connection& db, std::string_view uid) {
 
 std::optional<int> addTree(Connection& db, std::string_view uid, const std::vector<TreeEntry>& entries) {
     Transaction transaction(db);
-    if (!transaction.active() || !db.lockKey("items " + userIdKey(uid)))
+    if (!transaction.active() || !lockTree(db, uid))
         return std::nullopt;
     std::vector<std::int64_t> ids;
     ids.reserve(entries.size());

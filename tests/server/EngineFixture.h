@@ -79,6 +79,9 @@ protected:
         connectTo(m_proxy->port());
     }
 
+    // The port the test's requests go to: nginx's, or the one process's.
+    int frontPort() const { return m_proxy ? m_proxy->port() : m_portal->port(); }
+
     // Every server process of the test, the first one included.
     std::vector<PortalProcess*> processes() {
         std::vector<PortalProcess*> all = {m_portal.get()};
