@@ -5,7 +5,7 @@
 #include "FormData.h"
 #include "Reply.h"
 #include "Sessions.h"
-#include "SignInLedger.h"
+#include "SignInLimits.h"
 #include "Text.h"
 
 #include <ctime>
@@ -19,10 +19,11 @@ constexpr std::size_t kMaxPassword = 32;
 constexpr std::size_t kMaxEmail = 100;
 constexpr std::size_t kTokenLength = 14;
 
-constexpr const char* kSelectUser = "SELECT uid, salt, hash, rpassw, email, token, community, phone, notices "
-                                    "FROM users WHERE uid = ?1";
+constexpr const char* kSelectUser =
+    "SELECT uid, salt, hash, rpassw, email, token, community, phone, notices, "
+    "iterations FROM users WHERE uid = ?1";
 constexpr const char* kSelectUserByToken = "SELECT uid, salt, hash, rpassw, email, token, community, phone, "
-                                           "notices FROM users WHERE token = ?1";
+                                           "notices, iterations FROM users WHERE token = ?1";
 
 UserRecord readUser(const Statement& row) {
     UserRecord user;
@@ -35,6 +36,7 @@ UserRecord readUser(const Statement& row) {
     user.community = row.text(6);
     user.phone = row.text(7);
     user.notices = row.integer(8);
+    user.password.iterations = row.integer(9);
     return user;
 }
 
@@ -45,13 +47,34 @@ std::string newToken() {
            randomText(kTokenLength - 1, "abcdefghijklmnopqrstuvwxyz0123456789");
 }
 
+// The account's four lines: user id, password (as given, or empty), reminder
+// answer (never: only its hash is kept) and e-mail address.
 std::string accountLines(const UserRecord& user, std::string_view password) {
     std::string lines = oneLine(user.uid) + "\n";
     lines += oneLine(password);
-    lines += "\n";
-    lines += oneLine(user.rpassw) + "\n";
+    lines += "\n\n";
     lines += oneLine(user.email) + "\n";
     return lines;
+}
+
+// Hashes a right password anew when its hash has fewer rounds than the
+// server's, and the reminder answer when the store still holds it in the clear.
+void upgradeHashes(Connection& db, const UserRecord& user, std::string_view password,
+                   std::int64_t iterations) {
+    if (user.password.iterations >= iterations && user.rpassw.empty())
+        return;
+    PasswordHash hash =
+        user.password.iterations >= iterations ? user.password : hashPassword(password, iterations);
+    Statement update = db.prepare("UPDATE users SET salt = ?2, hash = ?3, iterations = ?4, rpassw = '',"
+                                  " rpassw_hash = CASE WHEN rpassw = '' THEN rpassw_hash ELSE ?5 END"
+                                  " WHERE uid = ?1");
+    update.bind(1, user.uid)
+        .bindBlob(2, hash.salt)
+        .bindBlob(3, hash.hash)
+        .bind(4, hash.iterations)
+        .bindBlob(5, sealedSecret(user.rpassw, iterations));
+    // The sign-in holds even when the store keeps the old hash a while longer.
+    update.run();
 }
 
 // Checks the account fields of a registration or update; empty when fine.
@@ -74,12 +97,12 @@ std::string checkAccountFields(const FormData& form, bool checkUid) {
 // A sign-in ends the session the browser held and starts a new one, so that a
 // session somebody planted in the browser before never becomes a signed-in one.
 OperationReply signedIn(Connection& db, const OperationRequest& request, const UserRecord& user,
-                        std::string_view password, std::string listing) {
+                        std::string_view passwordLine, std::string listing, bool proven = false) {
     endSession(db, request.cookieHeader);
-    std::string session = startSession(db, user.uid);
+    std::string session = startSession(db, user.uid, proven);
     if (session.empty())
         return {errorReply(kServerError), {}};
-    return {sectionsReply(accountLines(user, password), listing), {identityCookie(user), session}};
+    return {sectionsReply(accountLines(user, passwordLine), listing), {identityCookie(user), session}};
 }
 
 } // namespace
@@ -100,13 +123,25 @@ std::optional<UserRecord> findUserByToken(Connection& db, std::string_view token
     return readUser(row);
 }
 
-std::optional<UserRecord> authenticate(Connection& db, std::string_view uid, std::string_view password) {
-    if (uid.empty() || uid.size() > kMaxUid || password.size() > kMaxPassword)
-        return std::nullopt;
-    auto user = findUser(db, uid);
-    if (!user || !passwordMatches(user->password, password))
-        return std::nullopt;
-    return user;
+SignInCheck checkSignIn(Connection& db, std::int64_t iterations, std::string_view uid,
+                        std::string_view password, std::string_view address) {
+    // The count is kept for the id as typed, up to the longest id there can be.
+    std::string_view counted = utf8Prefix(uid, kMaxUid + 1);
+    if (!signInAllowed(db, counted, address))
+        return {std::nullopt, kTooManyFailures};
+    auto user = !uid.empty() && uid.size() <= kMaxUid && password.size() <= kMaxPassword ? findUser(db, uid)
+                                                                                         : std::nullopt;
+    if (!user) {
+        // An unknown id takes as long as a wrong password: the reply's time
+        // does not tell which ids exist.
+        hashPassword(password, iterations);
+    }
+    if (!user || !passwordMatches(user->password, password)) {
+        recordFailedSignIn(db, counted, address);
+        return {std::nullopt, kInvalidId};
+    }
+    upgradeHashes(db, *user, password, iterations);
+    return {user, {}};
 }
 
 bool userExists(Connection& db, std::string_view uid) {
@@ -133,10 +168,11 @@ std::string identityCookie(const UserRecord& user) {
 OperationReply login(PortalContext& portal, const OperationRequest& request) {
     Connection& db = portal.database.connection();
     const std::string& password = request.form.value("wpassw");
-    auto user = authenticate(db, request.form.value("uid"), password);
-    if (!user)
-        return {errorReply(kInvalidId), {}};
-    return signedIn(db, request, *user, password, ownTopLevelListing(db, user->uid));
+    SignInCheck check = checkSignIn(db, portal.passwordIterations, request.form.value("uid"), password,
+                                    request.remoteAddress);
+    if (!check.user)
+        return {errorReply(check.refusal), {}};
+    return signedIn(db, request, *check.user, password, ownTopLevelListing(db, check.user->uid));
 }
 
 OperationReply registerAccount(PortalContext& portal, const OperationRequest& request) {
@@ -146,23 +182,25 @@ OperationReply registerAccount(PortalContext& portal, const OperationRequest& re
     Connection& db = portal.database.connection();
     if (userExists(db, form.value("uid")))
         return {errorReply("The user id is already taken"), {}};
-    PasswordHash hash = hashPassword(form.value("wpassw"));
+    PasswordHash hash = hashPassword(form.value("wpassw"), portal.passwordIterations);
+    std::string rpassw = sealedSecret(form.value("rpassw"), portal.passwordIterations);
     for (int attempt = 0; attempt < 3; ++attempt) {
-        Statement insert =
-            db.prepare("INSERT INTO users (uid, salt, hash, rpassw, email, token, community, created) "
-                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?1, ?7)");
+        Statement insert = db.prepare(
+            "INSERT INTO users (uid, salt, hash, iterations, rpassw_hash, email, token, community, created) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?1, ?8)");
         insert.bind(1, form.value("uid"))
             .bindBlob(2, hash.salt)
             .bindBlob(3, hash.hash)
-            .bind(4, form.value("rpassw"))
-            .bind(5, form.value("email"))
-            .bind(6, newToken())
-            .bind(7, static_cast<std::int64_t>(std::time(nullptr)));
+            .bind(4, hash.iterations)
+            .bindBlob(5, rpassw)
+            .bind(6, form.value("email"))
+            .bind(7, newToken())
+            .bind(8, static_cast<std::int64_t>(std::time(nullptr)));
         if (insert.run()) {
             auto user = findUser(db, form.value("uid"));
             if (!user)
                 break;
-            return signedIn(db, request, *user, form.value("wpassw"), {});
+            return signedIn(db, request, *user, {}, {});
         }
         // A unique clash: the same id registered a moment ago, or (rarely) the token.
         if (userExists(db, form.value("uid")))
@@ -173,12 +211,11 @@ OperationReply registerAccount(PortalContext& portal, const OperationRequest& re
 
 OperationReply signInForUpdate(PortalContext& portal, const OperationRequest& request) {
     Connection& db = portal.database.connection();
-    const std::string& password = request.form.value("wpassw");
-    auto user = authenticate(db, request.form.value("uid"), password);
-    if (!user)
-        return {errorReply(kInvalidId), {}};
-    portal.signIns.record(user->uid, request.remoteAddress);
-    return signedIn(db, request, *user, password, {});
+    SignInCheck check = checkSignIn(db, portal.passwordIterations, request.form.value("uid"),
+                                    request.form.value("wpassw"), request.remoteAddress);
+    if (!check.user)
+        return {errorReply(check.refusal), {}};
+    return signedIn(db, request, *check.user, {}, {}, true);
 }
 
 OperationReply updateAccount(PortalContext& portal, const OperationRequest& request) {
@@ -189,20 +226,26 @@ OperationReply updateAccount(PortalContext& portal, const OperationRequest& requ
         return {errorReply(kInvalidId), {}};
     if (std::string problem = checkAccountFields(form, false); !problem.empty())
         return {errorReply(problem), {}};
-    // The request names the new password only: it must follow a sign-in, or
-    // leave the password as it is.
-    bool allowed = portal.signIns.consume(user->uid, request.remoteAddress) ||
-                   passwordMatches(user->password, form.value("wpassw"));
+    // The request names the new password only: it must follow a sign-in made
+    // for it, or leave the password as it is.
+    bool allowed =
+        consumeProof(db, request.cookieHeader) || passwordMatches(user->password, form.value("wpassw"));
     if (!allowed)
         return {errorReply(kInvalidId), {}};
-    PasswordHash hash = hashPassword(form.value("wpassw"));
-    Statement update =
-        db.prepare("UPDATE users SET salt = ?2, hash = ?3, rpassw = ?4, email = ?5 WHERE uid = ?1");
+    PasswordHash hash = hashPassword(form.value("wpassw"), portal.passwordIterations);
+    // The program cannot show the stored reminder answer (only its hash is
+    // kept), so an empty one leaves it as it is rather than erasing it.
+    const std::string& rpassw = form.value("rpassw");
+    Statement update = db.prepare("UPDATE users SET salt = ?2, hash = ?3, iterations = ?4, email = ?5,"
+                                  " rpassw_hash = CASE WHEN ?6 = 1 THEN ?7 ELSE rpassw_hash END,"
+                                  " rpassw = CASE WHEN ?6 = 1 THEN '' ELSE rpassw END WHERE uid = ?1");
     update.bind(1, user->uid)
         .bindBlob(2, hash.salt)
         .bindBlob(3, hash.hash)
-        .bind(4, form.value("rpassw"))
-        .bind(5, form.value("email"));
+        .bind(4, hash.iterations)
+        .bind(5, form.value("email"))
+        .bind(6, static_cast<std::int64_t>(!rpassw.empty()))
+        .bindBlob(7, sealedSecret(rpassw, portal.passwordIterations));
     if (!update.run())
         return {errorReply(kServerError), {}};
     return {okReply(""), {}};

@@ -43,6 +43,10 @@ OperationReply nameBuddy(Connection& db, std::string_view uid, std::string_view 
         return reply(errorReply("You cannot be your own buddy"));
     if (description.size() > kMaxDescription)
         return reply(errorReply("The description is too long"));
+    // The buddy entry and the news of it go in together.
+    Transaction transaction(db);
+    if (!transaction.active())
+        return reply(errorReply(kServerError));
     Statement insert = db.prepare("INSERT INTO buddies (owner, buddy, cat, des) VALUES (?1, ?2, ?3, ?4)"
                                   " ON CONFLICT (owner, buddy, cat) DO UPDATE SET des = excluded.des");
     insert.bind(1, self->uid)
@@ -52,7 +56,8 @@ OperationReply nameBuddy(Connection& db, std::string_view uid, std::string_view 
     if (!insert.run())
         return reply(errorReply(kServerError));
     Statement notice = db.prepare("UPDATE users SET notices = notices + 1 WHERE uid = ?1");
-    notice.bind(1, other->uid).run();
+    if (!notice.bind(1, other->uid).run() || !transaction.commit())
+        return reply(errorReply(kServerError));
     return reply(okReply(""));
 }
 

@@ -1,240 +1,253 @@
 #include "Database.h"
 
-#include <atomic>
+#include "PostgresStore.h"
+#include "SqliteStore.h"
+
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
-#include <sqlite3.h>
+#include <filesystem>
 
 namespace tolva::server {
 
+// The connections of one store that no thread holds, and how many are lent.
+struct Database::Pool {
+    std::mutex mutex;
+    std::condition_variable returned;
+    std::vector<std::unique_ptr<Connection>> idle;
+    std::size_t lent = 0;
+    std::size_t limit = 0; // 0: no limit
+
+    void giveBack(std::unique_ptr<Connection> connection) {
+        std::lock_guard lock(mutex);
+        --lent;
+        // A connection whose server went away is dropped; the next request opens a new one.
+        if (connection && connection->healthy())
+            idle.push_back(std::move(connection));
+        returned.notify_one();
+    }
+};
+
 namespace {
 
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS users (
-    uid TEXT PRIMARY KEY COLLATE NOCASE,
-    salt BLOB NOT NULL,
-    hash BLOB NOT NULL,
-    rpassw TEXT NOT NULL DEFAULT '',
-    email TEXT NOT NULL DEFAULT '',
-    token TEXT NOT NULL UNIQUE,
-    community TEXT NOT NULL DEFAULT '',
-    phone TEXT NOT NULL DEFAULT '',
-    notices INTEGER NOT NULL DEFAULT 0,
-    created INTEGER NOT NULL
-);
-CREATE TABLE IF NOT EXISTS items (
-    id INTEGER PRIMARY KEY AUTOINCREMENT,
-    owner TEXT NOT NULL COLLATE NOCASE,
-    parent INTEGER NOT NULL,
-    is_category INTEGER NOT NULL,
-    name TEXT NOT NULL,
-    url TEXT NOT NULL DEFAULT '',
-    flag INTEGER NOT NULL DEFAULT 0,
-    share_key TEXT
-);
-CREATE INDEX IF NOT EXISTS items_by_parent ON items (owner, parent);
-CREATE UNIQUE INDEX IF NOT EXISTS items_by_share_key ON items (share_key);
-CREATE TABLE IF NOT EXISTS buddies (
-    owner TEXT NOT NULL COLLATE NOCASE,
-    buddy TEXT NOT NULL COLLATE NOCASE,
-    cat INTEGER NOT NULL DEFAULT 0,
-    des TEXT NOT NULL DEFAULT '',
-    PRIMARY KEY (owner, buddy, cat)
-);
-CREATE INDEX IF NOT EXISTS buddies_by_buddy ON buddies (buddy);
-CREATE TABLE IF NOT EXISTS sessions (
-    hash BLOB PRIMARY KEY,
-    uid TEXT NOT NULL COLLATE NOCASE,
-    created INTEGER NOT NULL, -- microseconds since 1970: sign-ins within a second keep their order
-    expires INTEGER NOT NULL  -- seconds since 1970
-) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions (uid, created);
-CREATE TABLE IF NOT EXISTS installations (
-    id TEXT PRIMARY KEY,
-    code TEXT NOT NULL,
-    created INTEGER NOT NULL
-);
-CREATE TABLE IF NOT EXISTS usage_periods (
-    installation TEXT NOT NULL,
-    started TEXT NOT NULL,
-    ended TEXT NOT NULL,
-    received INTEGER NOT NULL
-);
-)sql";
-
-std::atomic<std::uint64_t> g_nextGeneration{1};
-
-// Per-thread connection, tagged with the database it belongs to.
-struct ThreadConnection {
-    std::uint64_t generation = 0;
+// The connection a thread holds, one per store it uses.
+struct Lease {
+    std::shared_ptr<Database::Pool> pool;
     std::unique_ptr<Connection> connection;
-};
-thread_local ThreadConnection t_connection;
 
-void configure(sqlite3* db) {
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", nullptr,
-                 nullptr, nullptr);
-}
+    Lease(std::shared_ptr<Database::Pool> from, std::unique_ptr<Connection> taken)
+        : pool(std::move(from)), connection(std::move(taken)) {}
+    Lease(Lease&&) = default;
+    Lease& operator=(Lease&&) = default;
+    ~Lease() {
+        if (pool)
+            pool->giveBack(std::move(connection));
+    }
+};
+thread_local std::vector<Lease> t_leases;
+
+constexpr const char* kCreateVersionTable =
+    "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)";
 
 } // namespace
 
 Statement::~Statement() {
-    if (m_stmt != nullptr) {
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-    }
+    if (m_compiled != nullptr)
+        m_compiled->reset();
 }
 
 Statement& Statement::bind(int index, std::string_view text) {
-    if (m_stmt != nullptr && sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()),
-                                               SQLITE_TRANSIENT) != SQLITE_OK)
+    if (m_compiled != nullptr && !m_compiled->bindText(index, text))
         m_failed = true;
     return *this;
 }
 
 Statement& Statement::bind(int index, std::int64_t value) {
-    if (m_stmt != nullptr && sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK)
+    if (m_compiled != nullptr && !m_compiled->bindInteger(index, value))
         m_failed = true;
     return *this;
 }
 
 Statement& Statement::bindBlob(int index, std::string_view bytes) {
-    if (m_stmt != nullptr && sqlite3_bind_blob(m_stmt, index, bytes.data(), static_cast<int>(bytes.size()),
-                                               SQLITE_TRANSIENT) != SQLITE_OK)
+    if (m_compiled != nullptr && !m_compiled->bindBlob(index, bytes))
         m_failed = true;
     return *this;
 }
 
 bool Statement::next() {
-    if (m_stmt == nullptr || m_failed)
+    if (m_compiled == nullptr || m_failed)
         return false;
-    // A write outside a transaction takes its turn with the process's other writers.
-    std::unique_lock<std::mutex> writing;
-    if (!sqlite3_stmt_readonly(m_stmt) && sqlite3_get_autocommit(sqlite3_db_handle(m_stmt)))
-        writing = std::unique_lock(*m_writer);
-    int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW)
+    switch (m_compiled->step()) {
+    case CompiledStatement::Step::Row:
         return true;
-    if (rc != SQLITE_DONE) {
-        m_failed = true;
-        std::fprintf(stderr, "tolva-portal: database: %s\n", sqlite3_errmsg(sqlite3_db_handle(m_stmt)));
+    case CompiledStatement::Step::Done:
+        m_connection.m_lastChanges = m_compiled->changes();
+        return false;
+    case CompiledStatement::Step::Failed:
+        break;
     }
+    m_failed = true;
+    m_connection.m_lastChanges = 0;
     return false;
 }
 
 bool Statement::run() {
     while (next()) {
     }
-    return !m_failed && m_stmt != nullptr;
+    return !m_failed && m_compiled != nullptr;
+}
+
+std::int64_t Statement::changes() const {
+    return m_compiled != nullptr && !m_failed ? m_compiled->changes() : 0;
 }
 
 std::int64_t Statement::integer(int column) const {
-    return sqlite3_column_int64(m_stmt, column);
+    return m_compiled->integer(column);
 }
 
 std::string Statement::text(int column) const {
-    auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-    int size = sqlite3_column_bytes(m_stmt, column);
-    return data == nullptr ? std::string() : std::string(data, static_cast<std::size_t>(size));
+    return m_compiled->text(column);
 }
 
 std::string Statement::blob(int column) const {
-    auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, column));
-    int size = sqlite3_column_bytes(m_stmt, column);
-    return data == nullptr ? std::string() : std::string(data, static_cast<std::size_t>(size));
-}
-
-Connection::~Connection() {
-    for (auto& [sql, stmt] : m_cache)
-        sqlite3_finalize(stmt);
-    sqlite3_close(m_db);
+    return m_compiled->blob(column);
 }
 
 Statement Connection::prepare(const char* sql) {
     auto found = m_cache.find(sql);
     if (found != m_cache.end())
-        return Statement(found->second, &m_writer);
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "tolva-portal: database: %s\n", sqlite3_errmsg(m_db));
-        sqlite3_finalize(stmt);
-        return Statement(nullptr, &m_writer);
-    }
-    m_cache.emplace(sql, stmt);
-    return Statement(stmt, &m_writer);
+        return Statement(found->second.get(), *this);
+    std::unique_ptr<CompiledStatement> compiled = compile(sql);
+    CompiledStatement* raw = compiled.get();
+    if (compiled)
+        m_cache.emplace(sql, std::move(compiled));
+    return Statement(raw, *this);
 }
 
-bool Connection::exec(const char* sql) {
-    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-std::int64_t Connection::lastInsertId() const {
-    return sqlite3_last_insert_rowid(m_db);
-}
-
-int Connection::changes() const {
-    return sqlite3_changes(m_db);
-}
-
-Transaction::Transaction(Connection& connection)
-    : m_connection(connection), m_writing(connection.writer()), m_active(connection.exec("BEGIN IMMEDIATE")) {
-}
+Transaction::Transaction(Connection& connection) : m_connection(connection), m_active(connection.begin()) {}
 
 Transaction::~Transaction() {
     if (m_active)
-        m_connection.exec("ROLLBACK");
+        m_connection.rollback();
 }
 
 bool Transaction::commit() {
     if (!m_active)
         return false;
     m_active = false;
-    bool committed = m_connection.exec("COMMIT");
-    if (!committed)
-        m_connection.exec("ROLLBACK");
-    m_writing.unlock();
-    return committed;
+    return m_connection.commit();
 }
 
-std::string Database::open(const std::string& path) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        std::string why = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
-        return "cannot open " + path + ": " + why;
-    }
-    configure(db);
-    char* message = nullptr;
-    if (sqlite3_exec(db, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string why = message != nullptr ? message : "unknown error";
-        sqlite3_free(message);
-        sqlite3_close(db);
-        return "cannot set up " + path + ": " + why;
-    }
-    sqlite3_close(db);
-    m_path = path;
-    m_generation = g_nextGeneration++;
-    return {};
+Database::Database() = default;
+
+Database::~Database() {
+    // Connections this thread still holds go now; those of other threads go
+    // when those threads end or release them.
+    release();
 }
 
-std::unique_ptr<Connection> Database::connect() const {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(m_path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
-        // A handle that failed to open still answers every call with an error.
-        std::fprintf(stderr, "tolva-portal: database: cannot open %s\n", m_path.c_str());
+std::string Database::open(const std::string& location) {
+    release();
+    if (location.starts_with("postgresql://") || location.starts_with("postgres://"))
+        m_engine = postgresEngine(location);
+    else
+        m_engine = sqliteEngine(location);
+    m_pool = std::make_shared<Pool>();
+    m_pool->limit = m_engine->connectionLimit();
+    std::string problem = migrate();
+    if (!problem.empty()) {
+        release();
+        m_pool.reset();
+        m_engine.reset();
     }
-    configure(db);
-    return std::make_unique<Connection>(db, m_writer);
+    return problem;
 }
 
 Connection& Database::connection() {
-    if (t_connection.generation != m_generation || !t_connection.connection) {
-        t_connection.connection = connect();
-        t_connection.generation = m_generation;
+    for (Lease& lease : t_leases) {
+        if (lease.pool == m_pool)
+            return *lease.connection;
     }
-    return *t_connection.connection;
+    std::unique_ptr<Connection> taken;
+    {
+        std::unique_lock lock(m_pool->mutex);
+        m_pool->returned.wait(lock, [this] { return m_pool->limit == 0 || m_pool->lent < m_pool->limit; });
+        ++m_pool->lent;
+        if (!m_pool->idle.empty()) {
+            taken = std::move(m_pool->idle.back());
+            m_pool->idle.pop_back();
+        }
+    }
+    if (!taken) {
+        std::string problem;
+        taken = m_engine->connect(problem);
+        if (!problem.empty())
+            std::fprintf(stderr, "tolva-portal: database: %s\n", problem.c_str());
+    }
+    t_leases.emplace_back(m_pool, std::move(taken));
+    return *t_leases.back().connection;
+}
+
+void Database::release() {
+    std::erase_if(t_leases, [this](const Lease& lease) { return lease.pool == m_pool; });
+}
+
+int Database::latestSchemaVersion() const {
+    return m_engine ? static_cast<int>(m_engine->migrations().size()) : 0;
+}
+
+int Database::schemaVersion() {
+    Connection& db = connection();
+    Statement row = db.prepare("SELECT coalesce(max(version), 0) FROM schema_version");
+    return row.next() ? static_cast<int>(row.integer(0)) : -1;
+}
+
+// Every server process brings the store up to date as it starts; the lock
+// lets one of them do it while the others wait and then find nothing to do.
+std::string Database::migrate() {
+    Connection& db = connection();
+    if (!db.healthy()) {
+        std::string problem;
+        m_engine->connect(problem);
+        return "cannot open " + m_engine->name() + ": " + problem;
+    }
+    Transaction transaction(db);
+    if (!transaction.active() || !db.lockKey("schema") || !db.exec(kCreateVersionTable))
+        return "cannot set up " + m_engine->name();
+    int version = 0;
+    {
+        Statement row = db.prepare("SELECT coalesce(max(version), 0) FROM schema_version");
+        if (!row.next())
+            return "cannot read the schema version of " + m_engine->name();
+        version = static_cast<int>(row.integer(0));
+    }
+    const auto& steps = m_engine->migrations();
+    if (version > static_cast<int>(steps.size()))
+        return m_engine->name() + " is at schema version " + std::to_string(version) +
+               ", newer than this server's " + std::to_string(steps.size());
+    for (std::size_t step = static_cast<std::size_t>(version); step < steps.size(); ++step) {
+        if (!db.exec(steps[step]))
+            return "cannot bring " + m_engine->name() + " to schema version " + std::to_string(step + 1);
+    }
+    if (version < static_cast<int>(steps.size())) {
+        Statement clear = db.prepare("DELETE FROM schema_version");
+        Statement set = db.prepare("INSERT INTO schema_version (version) VALUES (?1)");
+        set.bind(1, static_cast<std::int64_t>(steps.size()));
+        if (!clear.run() || !set.run())
+            return "cannot record the schema version of " + m_engine->name();
+    }
+    if (!transaction.commit())
+        return "cannot set up " + m_engine->name();
+    return {};
+}
+
+std::optional<std::string> databaseLocation(std::string_view option) {
+    if (option.starts_with("postgresql://") || option.starts_with("postgres://"))
+        return std::string(option);
+    constexpr std::string_view kSqlite = "sqlite:";
+    if (option.starts_with(kSqlite) && option.size() > kSqlite.size())
+        return (std::filesystem::path(option.substr(kSqlite.size())) / "portal.sqlite").string();
+    return std::nullopt;
 }
 
 } // namespace tolva::server

@@ -3,21 +3,48 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include <vector>
 
 namespace tolva::server {
+
+// The storage seam. Every SQL text of the server goes through these classes,
+// and each is written once for both engines: parameters as ?1, ?2, ...; text,
+// 64-bit integers and byte strings only; no engine's own functions. An engine
+// (SqliteStore, PostgresStore) implements Engine, Connection and
+// CompiledStatement; the rest of the server sees Database, Connection,
+// Statement and Transaction only.
+
+// One prepared statement of one connection, as the engine holds it.
+class CompiledStatement {
+public:
+    enum class Step { Row, Done, Failed };
+
+    virtual ~CompiledStatement() = default;
+    virtual bool bindText(int index, std::string_view text) = 0;
+    virtual bool bindInteger(int index, std::int64_t value) = 0;
+    virtual bool bindBlob(int index, std::string_view bytes) = 0;
+    virtual Step step() = 0;
+    virtual std::int64_t integer(int column) const = 0;
+    virtual std::string text(int column) const = 0;
+    virtual std::string blob(int column) const = 0;
+    // Forgets the bindings and rows, so that the statement can run again.
+    virtual void reset() = 0;
+    // Rows the last INSERT, UPDATE or DELETE changed.
+    virtual std::int64_t changes() const = 0;
+};
+
+class Connection;
 
 // One prepared statement taken from a connection's cache. Bind, step, read;
 // the destructor resets it so the cache can hand it out again.
 class Statement {
 public:
-    // `writer` is the database's writer lock (see Database).
-    Statement(sqlite3_stmt* stmt, std::mutex* writer) : m_stmt(stmt), m_writer(writer) {}
+    Statement(CompiledStatement* compiled, Connection& connection)
+        : m_compiled(compiled), m_connection(connection) {}
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     ~Statement();
@@ -32,42 +59,61 @@ public:
     // Runs the statement to its end; false on failure.
     bool run();
     bool failed() const { return m_failed; }
+    // Rows the statement changed, once it has run.
+    std::int64_t changes() const;
 
     std::int64_t integer(int column) const;
     std::string text(int column) const;
     std::string blob(int column) const;
 
 private:
-    sqlite3_stmt* m_stmt;
-    std::mutex* m_writer;
+    CompiledStatement* m_compiled;
+    Connection& m_connection;
     bool m_failed = false;
 };
 
-// One SQLite connection with its own statement cache. Connections are not
-// shared between threads: Database hands each thread its own.
+// One connection to the store with its own statement cache. A connection
+// serves one thread at a time: Database lends each request's thread one.
 class Connection {
 public:
-    Connection(sqlite3* db, std::mutex& writer) : m_db(db), m_writer(writer) {}
+    Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
-    ~Connection();
+    virtual ~Connection() = default;
 
     // `sql` must be a string literal: its address keys the statement cache.
     Statement prepare(const char* sql);
-    bool exec(const char* sql);
-    std::int64_t lastInsertId() const;
-    int changes() const;
+    // Runs statements without parameters or results (schema, transactions).
+    virtual bool exec(const char* sql) = 0;
+    // Rows the connection's last statement changed.
+    std::int64_t changes() const { return m_lastChanges; }
 
-    // Held from BEGIN to COMMIT or ROLLBACK.
-    std::mutex& writer() { return m_writer; }
+    // A write transaction: begin() waits until this connection may write,
+    // commit() or rollback() ends it.
+    virtual bool begin() = 0;
+    virtual bool commit() = 0;
+    virtual void rollback() = 0;
+    // Inside a transaction: holds back every other transaction that locks the
+    // same key until this one ends. Two changes of one account that read before
+    // they write (a category move checks that it makes no loop) run one after
+    // the other, in any process.
+    virtual bool lockKey(std::string_view key) = 0;
+
+    // Whether the connection still works (a server may have gone away).
+    virtual bool healthy() const = 0;
+
+protected:
+    virtual std::unique_ptr<CompiledStatement> compile(const char* sql) = 0;
+    // Engines call this first in their destructor: statements go before the handle they belong to.
+    void clearCache() { m_cache.clear(); }
 
 private:
-    sqlite3* m_db;
-    std::mutex& m_writer;
-    std::unordered_map<const char*, sqlite3_stmt*> m_cache;
+    friend class Statement;
+    std::unordered_map<const char*, std::unique_ptr<CompiledStatement>> m_cache;
+    std::int64_t m_lastChanges = 0;
 };
 
-// BEGIN IMMEDIATE ... COMMIT, rolled back unless commit() was called.
+// BEGIN ... COMMIT, rolled back unless commit() was called.
 class Transaction {
 public:
     explicit Transaction(Connection& connection);
@@ -79,32 +125,62 @@ public:
 
 private:
     Connection& m_connection;
-    std::unique_lock<std::mutex> m_writing;
     bool m_active;
 };
 
-// The server's one SQLite file. Every thread gets its own connection on first
-// use (WAL mode lets readers run beside the writer); statements stay prepared
-// for the thread's lifetime.
+// What makes connections of one store.
+class Engine {
+public:
+    virtual ~Engine() = default;
+    // A new connection, or nothing with the reason in `problem`.
+    virtual std::unique_ptr<Connection> connect(std::string& problem) = 0;
+    // How many connections one server process may hold at once (0: no limit).
+    virtual std::size_t connectionLimit() const = 0;
+    // The statements that bring a store from schema version N-1 to N, for N = 1, 2, ...
+    virtual const std::vector<const char*>& migrations() const = 0;
+    // "portal.sqlite" or the PostgreSQL server, for messages.
+    virtual std::string name() const = 0;
+};
+
+// The server's store: SQLite in a file, or a PostgreSQL database that several
+// server processes share. Opening creates the schema, or brings an older one
+// up to date, before anything else reads it.
 //
-// SQLite lets one connection write at a time and makes the others wait by
-// sleeping and retrying, a millisecond and more each time. The threads of one
-// process therefore take turns at writing through a lock of their own (a
-// transaction holds it from BEGIN to its end, a lone write statement while
-// it runs); only other processes wait in SQLite's way.
+// Each thread that asks for a connection keeps it until release() (the server
+// releases it at the end of every request), so that a pool of a few
+// connections serves many threads: PostgreSQL's connections are few and
+// costly, and every process on the database takes its share of them.
 class Database {
 public:
-    // Opens or creates the file and its tables; an empty text means success,
-    // anything else is the reason it failed.
-    std::string open(const std::string& path);
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // `location`: "postgresql://..." (or "postgres://...") or the path of an
+    // SQLite file. An empty text means success, anything else is the reason it
+    // failed.
+    std::string open(const std::string& location);
     Connection& connection();
+    // Gives the calling thread's connection back to the pool.
+    void release();
+    // The schema version the store is at (after open()).
+    int schemaVersion();
+    // The newest schema version this server knows.
+    int latestSchemaVersion() const;
+
+    struct Pool;
 
 private:
-    std::unique_ptr<Connection> connect() const;
+    std::string migrate();
 
-    std::string m_path;
-    std::uint64_t m_generation = 0;
-    mutable std::mutex m_writer;
+    std::unique_ptr<Engine> m_engine;
+    std::shared_ptr<Pool> m_pool;
 };
+
+// "sqlite:DIR" (the file portal.sqlite in DIR) or "postgresql://..." as given
+// on the command line: the location open() takes, or nothing when the text is
+// neither.
+std::optional<std::string> databaseLocation(std::string_view option);
 
 } // namespace tolva::server

@@ -32,6 +32,12 @@ std::optional<Item> findItem(Connection& db, std::string_view owner, std::int64_
     return Item{row.integer(0), row.integer(1), row.integer(2) != 0};
 }
 
+// Changes of one account's tree that read before they write (is the parent
+// still there, would a move make a loop) take turns, in every process.
+bool lockTree(Connection& db, std::string_view owner) {
+    return db.lockKey("items " + userIdKey(owner));
+}
+
 // 0 is the top level; anything else must be one of the owner's categories.
 bool isCategoryOf(Connection& db, std::string_view owner, std::int64_t id) {
     if (id == 0)
@@ -57,7 +63,7 @@ Listing levelListing(Connection& db, std::string_view owner, std::int64_t parent
                      std::int64_t first = 0) {
     Listing listing;
     Statement rows = db.prepare("SELECT id, is_category, name, url, flag FROM items"
-                                " WHERE owner = ?1 AND parent = ?2 AND (?3 OR flag = 0)"
+                                " WHERE owner = ?1 AND parent = ?2 AND (?3 = 1 OR flag = 0)"
                                 " ORDER BY id <> ?4, is_category DESC, id");
     rows.bind(1, owner).bind(2, parent).bind(3, static_cast<std::int64_t>(everything)).bind(4, first);
     while (rows.next()) {
@@ -126,8 +132,8 @@ OperationReply updateEntry(PortalContext& portal, const OperationRequest& reques
 
 constexpr const char* kRename =
     "UPDATE items SET name = ?4 WHERE id = ?1 AND owner = ?2 AND is_category = ?3";
-constexpr const char* kSetFlag =
-    "UPDATE items SET flag = (?4 = 'Y') WHERE id = ?1 AND owner = ?2 AND is_category = ?3";
+constexpr const char* kSetFlag = "UPDATE items SET flag = CASE WHEN ?4 = 'Y' THEN 1 ELSE 0 END"
+                                 " WHERE id = ?1 AND owner = ?2 AND is_category = ?3";
 
 OperationReply rename(PortalContext& portal, const OperationRequest& request, bool isCategory,
                       std::string_view idName) {
@@ -161,6 +167,11 @@ OperationReply insert(PortalContext& portal, const OperationRequest& request, bo
         owner = buddy;
         parent = 0;
     }
+    // The parent is checked and filled in one step, so that a category
+    // removed meanwhile (in any process) takes nothing new with it.
+    Transaction transaction(db);
+    if (!transaction.active() || !lockTree(db, owner))
+        return reply(errorReply(kServerError));
     if (!parent || !isCategoryOf(db, owner, *parent))
         return reply(errorReply(kNoSuchEntry));
     std::int64_t id = insertItem(db, owner, *parent, isCategory, name, url, form.value("t") == "Y");
@@ -168,7 +179,12 @@ OperationReply insert(PortalContext& portal, const OperationRequest& request, bo
         return reply(errorReply(kServerError));
     if (toBuddy) {
         Statement notice = db.prepare("UPDATE users SET notices = notices + 1 WHERE uid = ?1");
-        notice.bind(1, owner).run();
+        if (!notice.bind(1, owner).run())
+            return reply(errorReply(kServerError));
+    }
+    if (!transaction.commit())
+        return reply(errorReply(kServerError));
+    if (toBuddy) {
         Listing only;
         only.link(id, name, url, form.value("t") == "Y");
         return reply(sectionsReply(std::to_string(id) + "\n", only.text()));
@@ -185,16 +201,19 @@ OperationReply remove(PortalContext& portal, const OperationRequest& request, bo
     const std::string& uid = request.form.value("uid");
     if (!userExists(db, uid))
         return reply(errorReply(kInvalidId));
+    Transaction transaction(db);
+    if (!transaction.active() || !lockTree(db, uid))
+        return reply(errorReply(kServerError));
     auto id = idField(request.form, idName);
     auto item = id ? findItem(db, uid, *id) : std::nullopt;
     if (!item || item->isCategory != isCategory)
         return reply(errorReply(kNoSuchEntry));
     Statement erase = db.prepare("WITH RECURSIVE sub(id) AS ("
-                                 " SELECT ?1 UNION SELECT i.id FROM items i JOIN sub ON i.parent = sub.id"
-                                 " WHERE i.owner = ?2"
-                                 ") DELETE FROM items WHERE owner = ?2 AND id IN sub");
+                                 " SELECT CAST(?1 AS BIGINT) UNION SELECT i.id FROM items i"
+                                 " JOIN sub ON i.parent = sub.id WHERE i.owner = ?2"
+                                 ") DELETE FROM items WHERE owner = ?2 AND id IN (SELECT id FROM sub)");
     erase.bind(1, item->id).bind(2, uid);
-    if (!erase.run())
+    if (!erase.run() || !transaction.commit())
         return reply(errorReply(kServerError));
     return reply(okReply(""));
 }
@@ -205,6 +224,9 @@ OperationReply move(PortalContext& portal, const OperationRequest& request, bool
     const std::string& uid = request.form.value("uid");
     if (!userExists(db, uid))
         return reply(errorReply(kInvalidId));
+    Transaction transaction(db);
+    if (!transaction.active() || !lockTree(db, uid))
+        return reply(errorReply(kServerError));
     auto id = idField(request.form, idName);
     auto target = idField(request.form, "cat1");
     auto item = id ? findItem(db, uid, *id) : std::nullopt;
@@ -222,7 +244,7 @@ OperationReply move(PortalContext& portal, const OperationRequest& request, bool
     }
     Statement update = db.prepare("UPDATE items SET parent = ?3 WHERE id = ?1 AND owner = ?2");
     update.bind(1, item->id).bind(2, uid).bind(3, *target);
-    if (!update.run())
+    if (!update.run() || !transaction.commit())
         return reply(errorReply(kServerError));
     return reply(okReply(levelListing(db, uid, *target, true, item->id).text()));
 }
@@ -241,14 +263,14 @@ std::string ownTopLevelListing(Connection& db, std::string_view uid) {
 std::int64_t insertItem(Connection& db, std::string_view owner, std::int64_t parent, bool isCategory,
                         std::string_view name, std::string_view url, bool flag) {
     Statement insert = db.prepare("INSERT INTO items (owner, parent, is_category, name, url, flag)"
-                                  " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+                                  " VALUES (?1, ?2, ?3, ?4, ?5, ?6) RETURNING id");
     insert.bind(1, owner)
         .bind(2, parent)
         .bind(3, static_cast<std::int64_t>(isCategory))
         .bind(4, oneLine(name))
         .bind(5, oneLine(url))
         .bind(6, static_cast<std::int64_t>(flag));
-    return insert.run() ? db.lastInsertId() : 0;
+    return insert.next() ? insert.integer(0) : 0;
 }
 
 std::vector<TreeEntry> publicTree(Connection& db, std::string_view uid) {
@@ -289,7 +311,7 @@ std::vector<TreeEntry> publicTree(Connection& db, std::string_view uid) {
 
 std::optional<int> addTree(Connection& db, std::string_view uid, const std::vector<TreeEntry>& entries) {
     Transaction transaction(db);
-    if (!transaction.active())
+    if (!transaction.active() || !lockTree(db, uid))
         return std::nullopt;
     std::vector<std::int64_t> ids;
     ids.reserve(entries.size());
@@ -326,11 +348,18 @@ std::vector<SharedLink> searchPublicLinks(Connection& db, std::string_view text,
     std::vector<SharedLink> found;
     if (text.empty())
         return found;
-    // instr() rather than LIKE: the text's own % and _ stay literal.
+    // The text's own %, _ and ! stay literal.
+    std::string pattern = "%";
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '!')
+            pattern += '!';
+        pattern += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    pattern += '%';
     Statement rows = db.prepare("SELECT name, url, owner, id FROM items WHERE is_category = 0 AND flag = 0"
-                                " AND (instr(lower(name), lower(?1)) > 0 OR instr(lower(url), lower(?1)) > 0)"
+                                " AND (lower(name) LIKE ?1 ESCAPE '!' OR lower(url) LIKE ?1 ESCAPE '!')"
                                 " ORDER BY id DESC LIMIT ?2");
-    rows.bind(1, text).bind(2, static_cast<std::int64_t>(limit));
+    rows.bind(1, pattern).bind(2, static_cast<std::int64_t>(limit));
     while (rows.next()) {
         if (!hiddenFromOthers(db, rows.text(2), rows.integer(3)))
             found.push_back({rows.text(0), rows.text(1), rows.text(2)});

@@ -1,11 +1,20 @@
 // tolva-portal: the reference portal server.
 //
 //   tolva-portal --listen ADDRESS:PORT --data DIR [--log FILE]
+//                [--database sqlite:DIR | --database postgresql://...]
+//                [--password-iterations N] [--trusted-proxy ADDRESS]
 //
+// The store is SQLite in the data folder unless --database names another
+// folder or a PostgreSQL database; several processes may share one
+// PostgreSQL database (each with its own --log file). --password-iterations
+// sets the rounds of new password hashes (default 600000, at least 1000);
+// --trusted-proxy names the address of a reverse proxy whose X-Real-IP
+// header is taken as the client's address.
 // Port 0 takes any free port. Once the server accepts requests it prints
 // "listening on ADDRESS:PORT" (the port it got) as its first line. SIGTERM
 // and SIGINT end it cleanly.
 
+#include "Database.h"
 #include "PortalServer.h"
 #include "Text.h"
 
@@ -22,7 +31,9 @@ namespace {
 
 using tolva::server::ServerOptions;
 
-constexpr const char* kUsage = "usage: tolva-portal --listen ADDRESS:PORT --data DIR [--log FILE]\n";
+constexpr const char* kUsage = "usage: tolva-portal --listen ADDRESS:PORT --data DIR [--log FILE]\n"
+                               "                    [--database sqlite:DIR | --database postgresql://...]\n"
+                               "                    [--password-iterations N] [--trusted-proxy ADDRESS]\n";
 
 // "127.0.0.1:8080", "[::1]:0".
 bool parseListen(std::string_view text, ServerOptions& options) {
@@ -53,7 +64,19 @@ bool parseArguments(int argc, char** argv, ServerOptions& options) {
             options.dataFolder = std::string(value);
         else if (name == "--log")
             options.logFile = std::string(value);
-        else
+        else if (name == "--password-iterations") {
+            auto rounds = tolva::server::parseInteger(value);
+            if (!rounds || *rounds < tolva::server::kMinimumPasswordIterations || *rounds > 10'000'000)
+                return false;
+            options.passwordIterations = *rounds;
+        } else if (name == "--trusted-proxy")
+            options.trustedProxy = std::string(value);
+        else if (name == "--database") {
+            auto location = tolva::server::databaseLocation(value);
+            if (!location)
+                return false;
+            options.database = *location;
+        } else
             return false;
     }
     return listen && !options.dataFolder.empty();

@@ -5,6 +5,7 @@
 #include "Favourites.h"
 #include "PageTemplate.h"
 #include "Portal.h"
+#include "Reply.h"
 #include "Sessions.h"
 #include "Text.h"
 
@@ -245,9 +246,17 @@ Page login(PageContext& c) {
     Connection& db = c.request.db;
     std::string uid = c.request.param("uid");
     std::string password = c.request.param("wpassw");
-    auto user = isPortalText(uid) && isPortalText(password) ? authenticate(db, uid, password) : std::nullopt;
-    if (!user)
+    if (!isPortalText(uid) || !isPortalText(password))
         return {loginForm(c, "Unknown user id or wrong password."), 200, {}};
+    SignInCheck check = checkSignIn(db, c.request.passwordIterations, uid, password, c.request.remoteAddress);
+    if (!check.user) {
+        return {loginForm(c, check.refusal == kInvalidId
+                                 ? "Unknown user id or wrong password."
+                                 : "Too many failed sign-ins. Please try again in a minute."),
+                200,
+                {}};
+    }
+    const auto& user = check.user;
     // As with the program's own sign-in: the session the browser held ends.
     endSession(db, c.request.cookieHeader);
     std::string session = startSession(db, user->uid);

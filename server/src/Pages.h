@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ struct PageRequest {
     Connection& db;
     const Downloads& downloads;
     bool isPost = false;
+    // The client's address, and the rounds of new password hashes (the sign-in page).
+    std::string remoteAddress;
+    std::int64_t passwordIterations = 0;
 
     std::string param(const std::string& name) const;
 };

@@ -34,19 +34,44 @@ std::string saltedSha256(std::string_view salt, std::string_view password) {
     return std::string(reinterpret_cast<const char*>(digest), size);
 }
 
+std::string pbkdf2(std::string_view salt, std::string_view password, std::int64_t iterations) {
+    unsigned char digest[32];
+    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                          reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
+                          static_cast<int>(iterations), EVP_sha256(), sizeof digest, digest) != 1)
+        std::abort();
+    return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
+}
+
+std::string digestOf(const PasswordHash& shape, std::string_view password) {
+    return shape.iterations == 0 ? saltedSha256(shape.salt, password)
+                                 : pbkdf2(shape.salt, password, shape.iterations);
+}
+
 } // namespace
 
-PasswordHash hashPassword(std::string_view password) {
+PasswordHash hashPassword(std::string_view password, std::int64_t iterations) {
     PasswordHash result;
     result.salt = randomBytes(16);
-    result.hash = saltedSha256(result.salt, password);
+    result.iterations = iterations;
+    result.hash = pbkdf2(result.salt, password, iterations);
     return result;
 }
 
 bool passwordMatches(const PasswordHash& stored, std::string_view password) {
-    std::string candidate = saltedSha256(stored.salt, password);
+    // A count no server wrote would make one check take forever.
+    if (stored.iterations < 0 || stored.iterations > 100 * kDefaultPasswordIterations)
+        return false;
+    std::string candidate = digestOf(stored, password);
     return candidate.size() == stored.hash.size() &&
            CRYPTO_memcmp(candidate.data(), stored.hash.data(), candidate.size()) == 0;
+}
+
+std::string sealedSecret(std::string_view secret, std::int64_t iterations) {
+    if (secret.empty())
+        return {};
+    PasswordHash hash = hashPassword(secret, iterations);
+    return std::to_string(iterations) + "$" + hash.salt + hash.hash;
 }
 
 std::string sha256(std::string_view bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,14 +9,13 @@ namespace tolva::server {
 
 class Database;
 class FormData;
-class SignInLedger;
 
 // What every operation handler may use: the store, the address the server is
-// reached at ("http://127.0.0.1:8080") and the pending account updates.
+// reached at ("http://127.0.0.1:8080") and the rounds of new password hashes.
 struct PortalContext {
     Database& database;
     std::string baseAddress;
-    SignInLedger& signIns;
+    std::int64_t passwordIterations;
 };
 
 // The portal's fixed places.
@@ -30,6 +30,7 @@ inline constexpr std::string_view kIdentityCookie = "tqvid";
 
 struct OperationRequest {
     const FormData& form;
+    // The client's address (behind a trusted proxy, the one the proxy names).
     std::string remoteAddress;
     // The request's Cookie header: it carries the session of a signed-in user.
     std::string cookieHeader;

@@ -10,6 +10,7 @@
 #include "Pages.h"
 #include "Reply.h"
 #include "Sessions.h"
+#include "SignInLimits.h"
 #include "Text.h"
 
 #include <httplib.h>
@@ -48,11 +49,16 @@ std::string PortalServer::start(const ServerOptions& options) {
     std::filesystem::create_directories(options.dataFolder / "downloads", error);
     if (error)
         return "cannot create " + (options.dataFolder / "downloads").string() + ": " + error.message();
-    if (std::string problem = m_database.open((options.dataFolder / "portal.sqlite").string());
-        !problem.empty())
+    std::string database =
+        options.database.empty() ? (options.dataFolder / "portal.sqlite").string() : options.database;
+    if (std::string problem = m_database.open(database); !problem.empty())
         return problem;
-    if (!removeExpiredSessions(m_database.connection()))
-        return "cannot clear the expired sessions out of " + (options.dataFolder / "portal.sqlite").string();
+    bool cleared =
+        removeExpiredSessions(m_database.connection()) && removeStaleSignInFailures(m_database.connection());
+    // The listening thread never answers a request: it keeps no connection.
+    m_database.release();
+    if (!cleared)
+        return "cannot clear expired sessions and sign-in counts out of the store";
     if (!options.logFile.empty()) {
         if (std::string problem = m_log.open(options.logFile); !problem.empty())
             return problem;
@@ -95,7 +101,9 @@ std::string PortalServer::start(const ServerOptions& options) {
     m_downloads = std::make_unique<Downloads>(
         std::vector<std::filesystem::path>{options.dataFolder / "downloads", options.builtDownloads},
         baseAddress);
-    m_portal = std::make_unique<PortalContext>(PortalContext{m_database, baseAddress, m_signIns});
+    m_trustedProxy = options.trustedProxy;
+    m_portal =
+        std::make_unique<PortalContext>(PortalContext{m_database, baseAddress, options.passwordIterations});
     addRoutes();
     return {};
 }
@@ -121,20 +129,27 @@ using Handler = std::function<void(const httplib::Request&, const std::string& b
 
 // Requests are logged before they are answered, so that whoever got a reply
 // finds its request in the log.
+//
+// A request's thread holds a connection of the store from its first use to
+// the end of the request, and then gives it back for the next request.
 class Routes {
 public:
-    Routes(httplib::Server& http, RequestLog& log) : m_http(http), m_log(log) {}
+    Routes(httplib::Server& http, RequestLog& log, Database& database)
+        : m_http(http), m_log(log), m_database(database) {}
 
     void get(const std::string& pattern, Handler handler) {
-        m_http.Get(pattern, [&log = m_log, handler](const httplib::Request& req, httplib::Response& res) {
+        m_http.Get(pattern, [&log = m_log, &database = m_database, handler](const httplib::Request& req,
+                                                                            httplib::Response& res) {
             log.write(req.method, req.target, {});
             handler(req, {}, res);
+            database.release();
         });
     }
 
     void post(const std::string& pattern, Handler handler) {
-        m_http.Post(pattern, [&log = m_log, handler](const httplib::Request& req, httplib::Response& res,
-                                                     const httplib::ContentReader& reader) {
+        m_http.Post(pattern, [&log = m_log, &database = m_database,
+                              handler](const httplib::Request& req, httplib::Response& res,
+                                       const httplib::ContentReader& reader) {
             std::string body;
             auto refusal = readBody(req, reader, bodyLimit(req.path), body);
             log.write(req.method, req.target, body);
@@ -143,6 +158,7 @@ public:
                 return;
             }
             handler(req, body, res);
+            database.release();
         });
     }
 
@@ -154,6 +170,7 @@ public:
 private:
     httplib::Server& m_http;
     RequestLog& m_log;
+    Database& m_database;
 };
 
 void setCookies(httplib::Response& res, const std::vector<std::string>& cookies) {
@@ -164,13 +181,27 @@ void setCookies(httplib::Response& res, const std::vector<std::string>& cookies)
 } // namespace
 
 void PortalServer::addRoutes() {
-    Routes http(*m_http, m_log);
+    Routes http(*m_http, m_log, m_database);
     PortalContext& portal = *m_portal;
     const Downloads& downloads = *m_downloads;
 
-    auto pageRequest = [&portal, &downloads](const httplib::Request& req, const std::string& body) {
-        PageRequest page{
-            portal.baseAddress, {}, req.get_header_value("Cookie"), portal.database.connection(), downloads};
+    const std::string& proxy = m_trustedProxy;
+    // The client's address: behind the trusted proxy, the one it names.
+    auto clientAddress = [&proxy](const httplib::Request& req) {
+        if (!proxy.empty() && req.remote_addr == proxy && req.has_header("X-Real-IP"))
+            return req.get_header_value("X-Real-IP");
+        return req.remote_addr;
+    };
+    auto pageRequest = [&portal, &downloads, clientAddress](const httplib::Request& req,
+                                                            const std::string& body) {
+        PageRequest page{portal.baseAddress,
+                         {},
+                         req.get_header_value("Cookie"),
+                         portal.database.connection(),
+                         downloads,
+                         req.method == "POST",
+                         clientAddress(req),
+                         portal.passwordIterations};
         httplib::Params form;
         if (req.method == "POST" && req.get_header_value("Content-Type").starts_with(kFormType))
             httplib::detail::parse_query_text(body, form);
@@ -179,7 +210,6 @@ void PortalServer::addRoutes() {
             for (const auto& [name, value] : *params)
                 page.params.emplace(utf8Text(name), utf8Text(value));
         }
-        page.isPost = req.method == "POST";
         return page;
     };
     auto sendPage = [](httplib::Response& res, const Page& page) {
@@ -188,12 +218,13 @@ void PortalServer::addRoutes() {
         res.set_content(page.html, kHtmlType);
     };
 
-    http.both(std::string(kServletPath), [&portal](const httplib::Request& req, const std::string& body,
-                                                   httplib::Response& res) {
+    http.both(std::string(kServletPath), [&portal, clientAddress](const httplib::Request& req,
+                                                                  const std::string& body,
+                                                                  httplib::Response& res) {
         std::string_view text = !body.empty() ? std::string_view(body) : rawQuery(req.target);
         FormData form = FormData::parse(text);
         OperationReply reply =
-            runOperation(portal, OperationRequest{form, req.remote_addr, req.get_header_value("Cookie")});
+            runOperation(portal, OperationRequest{form, clientAddress(req), req.get_header_value("Cookie")});
         noCache(res);
         setCookies(res, reply.cookies);
         res.set_content(reply.body, kTextType);
@@ -340,6 +371,7 @@ void PortalServer::addRoutes() {
         if (res.status == 404 && res.body.empty()) {
             Page page = notFoundPage(pageRequest(req, {}));
             res.set_content(page.html, kHtmlType);
+            m_database.release();
         }
     });
 }

@@ -2,9 +2,9 @@
 
 #include "Database.h"
 #include "Downloads.h"
+#include "PasswordHash.h"
 #include "Portal.h"
 #include "RequestLog.h"
-#include "SignInLedger.h"
 
 #include <filesystem>
 #include <memory>
@@ -20,7 +20,14 @@ struct ServerOptions {
     std::string host;
     int port = 0; // 0 = any free port
     std::filesystem::path dataFolder;
+    // Where the store is (see Database::open); empty: portal.sqlite in dataFolder.
+    std::string database;
     std::string logFile; // empty = no request log
+    // Rounds of PBKDF2 for new password hashes.
+    std::int64_t passwordIterations = kDefaultPasswordIterations;
+    // A reverse proxy (nginx) in front of the server: requests from this
+    // address name the client's own in their X-Real-IP header.
+    std::string trustedProxy;
     // Where the build left the download area (beside the executable).
     std::filesystem::path builtDownloads;
 };
@@ -49,12 +56,12 @@ private:
 
     std::unique_ptr<httplib::Server> m_http;
     Database m_database;
-    SignInLedger m_signIns;
     RequestLog m_log;
     std::unique_ptr<Downloads> m_downloads;
     std::unique_ptr<PortalContext> m_portal;
     std::string m_host;
     int m_port = 0;
+    std::string m_trustedProxy;
 };
 
 } // namespace tolva::server

@@ -28,7 +28,7 @@ std::optional<std::string> tokenHash(std::string_view cookieHeader) {
 
 } // namespace
 
-std::string startSession(Connection& db, std::string_view uid) {
+std::string startSession(Connection& db, std::string_view uid, bool proven) {
     std::string token = randomText(kTokenLength, kTokenAlphabet);
     std::string hash = sha256(token);
     std::int64_t started = now();
@@ -38,11 +38,12 @@ std::string startSession(Connection& db, std::string_view uid) {
     if (!transaction.active())
         return {};
     Statement insert =
-        db.prepare("INSERT INTO sessions (hash, uid, created, expires) VALUES (?1, ?2, ?3, ?4)");
+        db.prepare("INSERT INTO sessions (hash, uid, created, expires, proven) VALUES (?1, ?2, ?3, ?4, ?5)");
     insert.bindBlob(1, hash)
         .bind(2, uid)
         .bind(3, static_cast<std::int64_t>(startedExactly.count()))
-        .bind(4, started + kSessionLifetime.count());
+        .bind(4, started + kSessionLifetime.count())
+        .bind(5, proven ? started : std::int64_t{0});
     // The account's expired sessions go, and the oldest beyond the limit.
     Statement tidy =
         db.prepare("DELETE FROM sessions WHERE uid = ?1 AND hash <> ?2 AND (expires <= ?3 OR hash NOT IN"
@@ -77,6 +78,16 @@ std::optional<std::string> sessionUser(Connection& db, std::string_view cookieHe
 bool isSignedInAs(Connection& db, std::string_view cookieHeader, std::string_view uid) {
     auto user = sessionUser(db, cookieHeader);
     return user && !uid.empty() && sameUserId(*user, uid);
+}
+
+bool consumeProof(Connection& db, std::string_view cookieHeader) {
+    auto hash = tokenHash(cookieHeader);
+    if (!hash)
+        return false;
+    Statement consume =
+        db.prepare("UPDATE sessions SET proven = 0 WHERE hash = ?1 AND proven > ?2 AND expires > ?3");
+    consume.bindBlob(1, *hash).bind(2, now() - kProofValidity.count()).bind(3, now());
+    return consume.run() && consume.changes() == 1;
 }
 
 void endSession(Connection& db, std::string_view cookieHeader) {

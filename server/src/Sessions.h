@@ -20,10 +20,20 @@ inline constexpr std::chrono::seconds kSessionLifetime = std::chrono::hours(24 *
 // Sign-ins beyond this many per account end the oldest sessions.
 inline constexpr int kMaxSessionsPerUser = 20;
 
+// An account change ("e=reg&f=u") carries only the new password, so the
+// server takes it only from a session that proved the old one ("e=reg&f=l")
+// this long ago at most; each proof allows one change.
+inline constexpr std::chrono::seconds kProofValidity = std::chrono::minutes(10);
+
 // Starts a session for the account and returns the Set-Cookie value that
 // carries it; empty when the store failed. The account's expired sessions,
-// and its oldest beyond kMaxSessionsPerUser, end with it.
-std::string startSession(Connection& db, std::string_view uid);
+// and its oldest beyond kMaxSessionsPerUser, end with it. `proven`: the
+// sign-in was made to change the account.
+std::string startSession(Connection& db, std::string_view uid, bool proven = false);
+
+// True, and forgets the proof, when the session the Cookie header carries
+// proved its password within kProofValidity.
+bool consumeProof(Connection& db, std::string_view cookieHeader);
 
 // Clears every expired session out of the store (the server does at start;
 // an expired session is refused whether or not it is still stored).

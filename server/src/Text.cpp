@@ -126,6 +126,15 @@ bool sameUserId(std::string_view a, std::string_view b) {
     return a.size() == b.size() && startsWithNoCase(a, b);
 }
 
+std::string userIdKey(std::string_view uid) {
+    std::string key(uid);
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return key;
+}
+
 std::optional<std::string_view> cookieValue(std::string_view header, std::string_view name) {
     std::size_t at = 0;
     while (at < header.size()) {

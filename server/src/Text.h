@@ -30,6 +30,8 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix);
 
 // User ids compare without regard to the letter case of A to Z, as the store does.
 bool sameUserId(std::string_view a, std::string_view b);
+// The user id with A to Z in lower case: one key for every spelling of the id.
+std::string userIdKey(std::string_view uid);
 
 // The value of the named cookie in a Cookie header ("a=1; tqsid=..."), if the
 // header holds it; only a name at the start of a cookie counts.

@@ -67,7 +67,8 @@ TEST_F(RealPortalTest, LoginSucceedsWithRightPasswordOnly) {
 
     ASSERT_TRUE(exchange("e=log&f=l&uid=alice&wpassw=secret"));
     ASSERT_FALSE(request->Failed()) << request->ErrorText();
-    EXPECT_EQ(request->FirstSection(), "alice\nsecret\ncat\nalice@example.org\n");
+    // The reminder answer is kept only as its hash: its line stays empty.
+    EXPECT_EQ(request->FirstSection(), "alice\nsecret\n\nalice@example.org\n");
     EXPECT_TRUE(world->messageBox.shown.empty());
 
     ASSERT_TRUE(exchange("e=log&f=l&uid=alice&wpassw=wrong"));

@@ -42,16 +42,33 @@ inline std::optional<std::string> sessionSetBy(const httplib::Response& res) {
 // or the account of "/servlet/fav/<uid>"). getWith() and postWith() send the
 // Cookie header given instead ("" for none).
 class PortalTest : public ::testing::Test {
+public:
+    // Password hashes of the fewest rounds the server takes: the tests sign in
+    // hundreds of times, and the rounds do not change what they show.
+    static std::vector<std::string> quickHashes() { return {"--password-iterations", "1000"}; }
+
 protected:
     void SetUp() override { start(); }
 
-    void start() {
-        m_portal = std::make_unique<PortalProcess>(TOLVA_PORTAL_BINARY, m_data.path() / "data", logPath());
+    virtual void start() {
+        m_portal = std::make_unique<PortalProcess>(TOLVA_PORTAL_BINARY, m_data.path() / "data", logPath(),
+                                                   serverOptions());
         ASSERT_GT(m_portal->port(), 0) << "first line: " << m_portal->firstLine();
-        m_client = std::make_unique<httplib::Client>("127.0.0.1", m_portal->port());
+        connectTo(m_portal->port());
+    }
+
+    // Sends the requests of get() and post() to this port from now on.
+    void connectTo(int port) {
+        m_client = std::make_unique<httplib::Client>("127.0.0.1", port);
         m_client->set_connection_timeout(5);
         m_client->set_read_timeout(10);
     }
+
+    // Where the servers' store is, as server::Database::open takes it.
+    virtual std::string storeLocation() const { return (dataPath() / "portal.sqlite").string(); }
+
+    // The options every server of the test starts with.
+    virtual std::vector<std::string> serverOptions() const { return quickHashes(); }
 
     std::filesystem::path logPath() const { return m_data.path() / "requests.log"; }
     std::filesystem::path dataPath() const { return m_data.path() / "data"; }

@@ -1,8 +1,10 @@
 // The servlet operations, as a conversation: each row is sent in turn to one
-// portal with an empty store, and its reply must match.
+// portal with an empty store, and its reply must match; on every store, and
+// through nginx to three server processes that take the rows in turn.
 
-#include "PortalFixture.h"
+#include "EngineFixture.h"
 
+#include <algorithm>
 #include <regex>
 
 namespace tolva::testing {
@@ -20,15 +22,15 @@ struct Exchange {
 constexpr Exchange kConversation[] = {
     // Accounts: registration, sign-in, and what is refused.
     {"GET /servlet/my?e=reg&f=r&uid=alice&wpassw=secret&rpassw=cat&email=alice@example.org",
-     "OK35\nalice\nsecret\ncat\nalice@example.org\n"},
+     "OK26\nalice\n\n\nalice@example.org\n"},
     {"GET /servlet/my?e=reg&f=r&uid=ALICE&wpassw=other&rpassw=&email=", "ERThe user id is already taken"},
     {"GET /servlet/my?e=reg&f=r&uid=b%26d&wpassw=pw&rpassw=&email=", "ERThe user id must.*", Match::Pattern},
     {"GET /servlet/my?e=reg&f=r&uid=bob&wpassw=&rpassw=&email=", "ERThe password must.*", Match::Pattern},
-    {"GET /servlet/my?e=reg&f=r&uid=bob&wpassw=pw&rpassw=&email=", "OK9\nbob\npw\n\n\n"},
+    {"GET /servlet/my?e=reg&f=r&uid=bob&wpassw=pw&rpassw=&email=", "OK7\nbob\n\n\n\n"},
     {"GET /servlet/my?e=log&f=l&uid=alice&wpassw=wrong", "ERInvalid Id"},
     {"GET /servlet/my?e=log&f=l&uid=nobody&wpassw=secret", "ERInvalid Id"},
     {"GET /servlet/my?e=log&f=l&uid=alice'%20OR%20'1'='1&wpassw=x", "ERInvalid Id"},
-    {"GET /servlet/my?e=log&f=l&uid=ALICE&wpassw=secret&t=r&d=uk", "OK35\nalice\nsecret\ncat\nalice@example.org\n"},
+    {"GET /servlet/my?e=log&f=l&uid=ALICE&wpassw=secret&t=r&d=uk", "OK32\nalice\nsecret\n\nalice@example.org\n"},
     {"POST /servlet/my|e=log&f=l&uid=bob&wpassw=pw", "OK9\nbob\npw\n\n\n"},
 
     // Favourites: a new entry's id leads the reply and its level's listing.
@@ -81,7 +83,7 @@ constexpr Exchange kConversation[] = {
     {"GET /servlet/my?e=bud&f=i&uid=bob&bud=alice&cat=0", "OK\n"},
     {"GET /servlet/my?e=bud&f=r&uid=bob&cat=0", "OK\n$alice\nalice\n*alice\nalice\n"},
     {"GET /servlet/my?e=bud&f=u&uid=alice&bud=bob&des=Robert", "OK\n"},
-    {"GET /servlet/my?e=log&f=r&uid=alice&wpassw=secret", "OK35\nalice\nsecret\ncat\nalice@example.org\n$bob\nRobert\n"},
+    {"GET /servlet/my?e=log&f=r&uid=alice&wpassw=secret", "OK32\nalice\nsecret\n\nalice@example.org\n$bob\nRobert\n"},
     {"GET /servlet/my?e=bud&f=d&uid=alice&bud=bob", "OK\n"},
     {"GET /servlet/my?e=bud&f=r&uid=alice&cat=0", "OK\n*bob\nRobert\n"},
     {"GET /servlet/my?e=bud&f=d&uid=alice&bud=bob&cat=0", "OK\n"},
@@ -90,11 +92,11 @@ constexpr Exchange kConversation[] = {
 
     // Account update: only after signing in with the old password.
     {"GET /servlet/my?e=reg&f=u&uid=alice&wpassw=newpw&rpassw=dog&email=alice@example.net", "ERInvalid Id"},
-    {"GET /servlet/my?e=reg&f=l&uid=alice&wpassw=secret", "OK35\nalice\nsecret\ncat\nalice@example.org\n"},
+    {"GET /servlet/my?e=reg&f=l&uid=alice&wpassw=secret", "OK26\nalice\n\n\nalice@example.org\n"},
     {"GET /servlet/my?e=reg&f=u&uid=alice&wpassw=newpw&rpassw=dog&email=alice@example.net", "OK\n"},
     {"GET /servlet/my?e=reg&f=u&uid=alice&wpassw=again&rpassw=dog&email=alice@example.net", "ERInvalid Id"},
     {"GET /servlet/my?e=log&f=l&uid=alice&wpassw=secret", "ERInvalid Id"},
-    {"GET /servlet/my?e=log&f=l&uid=alice&wpassw=newpw", "OK34\nalice\nnewpw\ndog\nalice@example.net\n"},
+    {"GET /servlet/my?e=log&f=l&uid=alice&wpassw=newpw", "OK31\nalice\nnewpw\n\nalice@example.net\n"},
 
     // Installations and usage reports.
     {"GET /servlet/my?e=au&f=r&sos=tq10_default_en", "OKi[a-z0-9]{15}\n", Match::Pattern},
@@ -111,7 +113,7 @@ constexpr Exchange kConversation[] = {
 };
 // clang-format on
 
-class PortalOperations : public PortalTest {
+class PortalOperations : public PortalStoreTest {
 protected:
     std::string send(std::string_view request) {
         std::string text(request);
@@ -122,7 +124,7 @@ protected:
     }
 };
 
-TEST_F(PortalOperations, AnswerTheConversationRowByRow) {
+TEST_P(PortalOperations, AnswerTheConversationRowByRow) {
     for (const Exchange& row : kConversation) {
         std::string reply = send(row.request);
         if (row.match == Match::Exact)
@@ -130,9 +132,16 @@ TEST_F(PortalOperations, AnswerTheConversationRowByRow) {
         else
             EXPECT_TRUE(std::regex_match(reply, std::regex(row.reply))) << row.request << "\n got: " << reply;
     }
+    // Behind nginx, every process took its share of the rows.
+    if (GetParam() == Store::PostgresBehindNginx) {
+        for (const char* log : {"requests.log", "requests1.log", "requests2.log"}) {
+            std::string lines = readText(m_data.path() / log);
+            EXPECT_GT(std::count(lines.begin(), lines.end(), '\n'), 10) << log;
+        }
+    }
 }
 
-TEST_F(PortalOperations, RegisteredInstallationReportsUsage) {
+TEST_P(PortalOperations, RegisteredInstallationReportsUsage) {
     std::string registration = get("/servlet/my?e=au&f=r&sos=tq10_default_en");
     ASSERT_TRUE(registration.starts_with("OK")) << registration;
     // The program keeps what follows "OK" without the last character.
@@ -142,7 +151,7 @@ TEST_F(PortalOperations, RegisteredInstallationReportsUsage) {
               "OK\n");
 }
 
-TEST_F(PortalOperations, SignInSetsTheIdentityCookie) {
+TEST_P(PortalOperations, SignInSetsTheIdentityCookie) {
     get("/servlet/my?e=reg&f=r&uid=carol&wpassw=pw&rpassw=&email=");
     auto res = m_client->Get("/servlet/my?e=log&f=l&uid=carol&wpassw=pw");
     ASSERT_TRUE(res);
@@ -152,7 +161,7 @@ TEST_F(PortalOperations, SignInSetsTheIdentityCookie) {
     EXPECT_FALSE(m_client->Get("/servlet/my?e=log&f=l&uid=carol&wpassw=bad")->has_header("Set-Cookie"));
 }
 
-TEST_F(PortalOperations, LinkSentToABuddyLandsInTheBuddysTreeAndCounts) {
+TEST_P(PortalOperations, LinkSentToABuddyLandsInTheBuddysTreeAndCounts) {
     get("/servlet/my?e=reg&f=r&uid=dan&wpassw=pw&rpassw=&email=");
     get("/servlet/my?e=reg&f=r&uid=eve&wpassw=pw&rpassw=&email=");
     EXPECT_EQ(get("/servlet/my?e=urlu&f=i&uid=dan&t=N&d=Look&url=http://example.org/&send=s&bud=eve"),
@@ -165,6 +174,8 @@ TEST_F(PortalOperations, LinkSentToABuddyLandsInTheBuddysTreeAndCounts) {
     get("/servlet/my?e=bud&f=r&uid=eve&cat=0");
     EXPECT_EQ(postWith("/z1000/notify", poll, cookieOf("eve"), "text/plain"), "01000300");
 }
+
+TOLVA_ON_EVERY_STORE(PortalOperations);
 
 } // namespace
 } // namespace tolva::testing

@@ -21,8 +21,9 @@ namespace tolva::testing {
 
 class PortalProcess {
 public:
+    // `extra`: further options (--database, --password-iterations, ...).
     PortalProcess(const std::filesystem::path& binary, const std::filesystem::path& dataFolder,
-                  const std::filesystem::path& logFile = {}) {
+                  const std::filesystem::path& logFile = {}, const std::vector<std::string>& extra = {}) {
         int out[2];
         if (pipe(out) != 0)
             return;
@@ -32,6 +33,7 @@ public:
             args.push_back("--log");
             args.push_back(logFile.string());
         }
+        args.insert(args.end(), extra.begin(), extra.end());
         // Built before fork: the child may only make async-signal-safe calls.
         std::vector<char*> argv;
         for (auto& arg : args)

@@ -46,6 +46,8 @@ TEST(PortalCommandLine, RefusesWhatItDoesNotUnderstand) {
         {"--listen", "127.0.0.1", "--data", folder.path().string()},
         {"--listen", "127.0.0.1:70000", "--data", folder.path().string()},
         {"--listen", "127.0.0.1:0", "--data", folder.path().string(), "--verbose"},
+        {"--listen", "127.0.0.1:0", "--data", folder.path().string(), "--database", "mysql://localhost/x"},
+        {"--listen", "127.0.0.1:0", "--data", folder.path().string(), "--database", "sqlite:"},
     };
     for (const auto& args : cases) {
         std::string command = std::string(TOLVA_PORTAL_BINARY);

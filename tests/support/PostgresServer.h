@@ -62,7 +62,19 @@ public:
     const std::string& error() const { return m_error; }
     int port() const { return m_port; }
     // A connection address for libpq and for the portal's --database option.
-    std::string url() const { return "postgresql://tolva@127.0.0.1:" + std::to_string(m_port) + "/postgres"; }
+    std::string url(const std::string& database = "postgres") const {
+        return "postgresql://tolva@127.0.0.1:" + std::to_string(m_port) + "/" + database;
+    }
+
+    // A new, empty database of the cluster (name: lower-case letters, digits and "_"); its
+    // address, or "" when it could not be made.
+    std::string createDatabase(const std::string& name) const {
+        if (m_port == 0 ||
+            run({m_bin + "/psql", "-h", "127.0.0.1", "-p", std::to_string(m_port), "-U", "tolva", "-d",
+                 "postgres", "-q", "-v", "ON_ERROR_STOP=1", "-c", "CREATE DATABASE " + name}) != 0)
+            return {};
+        return url(name);
+    }
 
 private:
     static std::string findBinaries() {
