@@ -415,6 +415,10 @@ void GtkTemplateDialog::applyPalette(const DialogPalette& palette, const std::op
     css += self + " button label { color: " + cssColour(palette.buttonText()) + "; }\n";
     css += self + " button:disabled label { color: " + cssColour(palette.disabledButtonText()) + "; }\n";
     css += self + " button:active { padding: 2px 3px 0px 5px; }\n";
+    css += self + " button.default { border-width: 2px; }\n";
+    // Edit fields keep the desktop's colours but fit the template's height.
+    css += self + " entry { min-height: 0; padding-top: 1px; padding-bottom: 1px; }\n";
+    css += self + " combobox button { min-height: 0; padding-top: 0; padding-bottom: 0; }\n";
     css += self + " button:focus { outline: 1px dotted " + cssColour(palette.buttonText()) +
            "; outline-offset: -3px; }\n";
     css += self + " checkbutton label, " + self +
