@@ -21,6 +21,7 @@ constexpr uint32_t kPassword = 0x20;       // ES_PASSWORD
 constexpr uint32_t kReadOnly = 0x800;      // ES_READONLY
 constexpr uint32_t kButtonTypeMask = 0xF;  // BS_TYPEMASK
 constexpr uint32_t kDefPushButton = 1;     // BS_DEFPUSHBUTTON
+constexpr uint32_t kMultiline = 0x2000;    // BS_MULTILINE
 constexpr uint32_t kStaticTypeMask = 0x1F; // SS_TYPEMASK
 constexpr uint32_t kComboTypeMask = 0x3;   // CBS_SIMPLE 1, CBS_DROPDOWN 2, CBS_DROPDOWNLIST 3
 constexpr uint32_t kComboDropDownList = 3;
@@ -174,6 +175,22 @@ GtkWidget* textList(bool tree, bool lines) {
     GtkCellRenderer* renderer = gtk_cell_renderer_text_new();
     gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", renderer, "text", 0, nullptr);
     return view;
+}
+
+// A button's text stays within the button's place, as on the classic desktop: a multi-line
+// button wraps it, any other cuts it (here with an ellipsis) rather than growing wider.
+void fitButtonLabel(GtkWidget* button, bool multiline, int width) {
+    GtkWidget* label = gtk_bin_get_child(GTK_BIN(button));
+    if (!label || !GTK_IS_LABEL(label))
+        return;
+    if (multiline) {
+        gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+        gtk_label_set_xalign(GTK_LABEL(label), 0);
+        // Room for a check box's indicator and its spacing.
+        gtk_widget_set_size_request(label, std::max(1, width - 24), -1);
+    } else {
+        gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+    }
 }
 
 std::atomic<int> g_dialogNumber{0};
@@ -370,8 +387,10 @@ void GtkTemplateDialog::build(const DialogTemplate& dialog) {
         g_object_set_data(G_OBJECT(outer), "control-id", GINT_TO_POINTER(id));
         gtk_widget_set_size_request(outer, m_units.x(control.rect.width), m_units.y(control.rect.height));
         gtk_fixed_put(GTK_FIXED(m_fixed), outer, m_units.x(control.rect.x), m_units.y(control.rect.y));
-        if (GTK_IS_BUTTON(inner))
+        if (GTK_IS_BUTTON(inner)) {
             g_signal_connect(inner, "clicked", G_CALLBACK(clicked), this);
+            fitButtonLabel(inner, control.style & kMultiline, m_units.x(control.rect.width));
+        }
         gtk_widget_set_sensitive(outer, !(control.style & kDisabled));
         if (control.style & kVisible)
             gtk_widget_show(outer);
