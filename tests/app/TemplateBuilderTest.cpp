@@ -3,6 +3,8 @@
 #include "app/LanguagePackage.h"
 #include "ids/LanguageResources.h"
 #include "platform/linux/GtkTemplateDialog.h"
+#include "skin/PackageBuilder.h"
+#include "skin/SkinPackage.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -73,3 +75,27 @@ TEST_P(TemplateBuilder, EveryShippedTemplateBuildsWithKnownClassesInsideItsClien
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLanguages, TemplateBuilder, ::testing::Values("en.dll", "es.dll", "fr.dll"));
+
+TEST(DialogPalette, LanguageDialogsIgnoreTheSkinsColoursAndSkinDialogsTakeThem) {
+    const std::filesystem::path install = TOLVA_INSTALL_DIR;
+    // A language whose colours are not the shipped skin's.
+    test::TempFolder folder;
+    auto built = test::buildPackage(folder.path(), "language", test::fixtureText("language.rc"));
+    ASSERT_TRUE(built);
+    auto language = LanguagePackage::load(*built);
+    ASSERT_TRUE(language.ok()) << language.error();
+    auto skin = SkinPackage::load(install / "skin" / "default.dll", LaunchMode::Primary);
+    ASSERT_TRUE(skin.ok()) << skin.error();
+    const platform::DialogPalette fromLanguage =
+        dialogPalette(**language, skin->get(), platform::PaletteSource::Language);
+    const platform::DialogPalette fromSkin =
+        dialogPalette(**language, skin->get(), platform::PaletteSource::Skin);
+    for (size_t k = 0; k < platform::DialogPalette::kCount; ++k) {
+        EXPECT_EQ(fromLanguage.colours[k], (*language)->colours()[k]) << k;
+        EXPECT_EQ(fromSkin.colours[k], (*skin)->settings().colour(1200 + static_cast<int>(k))) << k;
+    }
+    EXPECT_NE(fromLanguage.colours, fromSkin.colours) << "the fixture should tell the sources apart";
+    // Without a skin the skin's dialogs fall back to the language's palette.
+    EXPECT_EQ(dialogPalette(**language, nullptr, platform::PaletteSource::Skin).colours,
+              fromLanguage.colours);
+}

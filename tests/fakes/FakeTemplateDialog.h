@@ -9,8 +9,9 @@
 
 namespace tolva::test {
 
-// A dialog's controls as plain values; runModal() plays the commands queued in `clicks`,
-// calling `afterClick` after each (a test lets a portal reply arrive there).
+// A dialog's controls as plain values; runModal() calls `onShow` (the user fills the fields
+// there), then plays the commands queued in `clicks`, calling `afterClick` after each (a test
+// lets a portal reply arrive there).
 class FakeTemplateDialog : public platform::TemplateDialog {
 public:
     struct Control {
@@ -23,6 +24,7 @@ public:
     };
     std::map<int, Control> controls;
     std::vector<int> clicks;
+    std::function<void()> onShow;
     std::function<void()> afterClick;
     std::optional<int> result;
     std::string title;
@@ -47,6 +49,8 @@ public:
     void setTopmost(bool value) override { topmost = value; }
     void setAutoClose(bool value) override { autoClose = value; }
     int runModal(std::function<void(int)> onCommand) override {
+        if (onShow)
+            onShow();
         for (int command : clicks) {
             if (result)
                 break;
