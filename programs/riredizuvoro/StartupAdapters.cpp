@@ -1,5 +1,6 @@
 #include "StartupAdapters.h"
 
+#include "app/LanguageDialogs.h"
 #include "app/ProfileFullDialog.h"
 #include "app/SplashWindow.h"
 #include "frames/MainFrame.h"
@@ -63,15 +64,13 @@ std::unique_ptr<SplashScreen> GtkStartupUi::showSplash(const Dib& picture) {
 }
 
 bool GtkStartupUi::resolveFullProfiles(BrowserApp& app, const std::string& name, const std::string& token) {
-    auto layout = app.language()->dialog(language_dialog::kProfileFull);
-    if (!layout.ok())
-        return false;
-    auto dialog = m_platform.dialogs().create(*layout, platform::kNoWindow);
     ProfileRecord identity;
     identity.fromIdentity = true;
     identity.userName = name;
     identity.identityToken = token;
-    ProfileFullDialog profiles(*dialog, app.settings(), m_platform.messageBox(), *app.language(), identity);
+    ProfileFullDialog profiles(languageDialogEnvironment(*app.language(), m_platform.dialogs(),
+                                                         m_platform.uiLoop(), m_platform.messageBox()),
+                               app.settings(), identity);
     return profiles.run() == 1;
 }
 

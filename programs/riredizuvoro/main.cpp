@@ -4,6 +4,8 @@
 
 #include "app/BrowserApp.h"
 #include "platform/Log.h"
+#include "platform/PrivateFile.h"
+#include "platform/linux/CurlCookieJar.h"
 #include "portal/PortalConfigFetcher.h"
 #include "portal/ProxySettings.h"
 
@@ -31,6 +33,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform::LinuxPlatform& os = **started;
+    // Files that can hold a password or a session are the user's alone; one that others can
+    // read is said so and made private before anything is written to it.
+    const std::pair<std::filesystem::path, const char*> credentialFiles[] = {
+        {installFolder() / "tqc.pos", "settings file"},
+        {platform::RegFileRegistry::defaultPath(), "registry store"},
+        {os.browsers().cookieFile(), "browser's cookie store"},
+        {platform::CurlCookieJar::userFile(), "portal's cookie file"}};
+    for (const auto& [path, what] : credentialFiles) {
+        auto tightened = platform::tightenSharedFile(path);
+        if (!tightened.ok())
+            std::fprintf(stderr, "riredizuvoro: %s\n", tightened.error().c_str());
+        else if (*tightened)
+            std::fprintf(stderr, "riredizuvoro: the %s %s could be read by other users; it is now private.\n",
+                         what, path.c_str());
+    }
     // The engine that shows pages is installed with the program: record its
     // build where start-up looks for the browser control's. The value stays in
     // memory for this run when the store cannot be saved.

@@ -8,21 +8,18 @@
 
 namespace tolva {
 
-ProfileFullDialog::ProfileFullDialog(platform::TemplateDialog& dialog, Settings& settings,
-                                     platform::MessageBox& messageBox,
-                                     const platform::LanguageStrings& strings, ProfileRecord identity)
-    : m_dialog(dialog), m_settings(settings), m_messageBox(messageBox), m_strings(strings),
-      m_identity(std::move(identity)) {
+ProfileFullDialog::ProfileFullDialog(const platform::DialogEnvironment& environment, Settings& settings,
+                                     ProfileRecord identity)
+    : SkinnedDialog(environment, language_dialog::kProfileFull, platform::PaletteSource::Language),
+      m_settings(settings), m_identity(std::move(identity)) {}
+
+void ProfileFullDialog::onInit() {
     for (int slot = 0; slot < kProfileSlotCount; ++slot) {
         bool occupied = m_settings.slotOccupied(slot);
-        m_dialog.setText(kFirstName + slot, m_settings.displayName(slot));
-        m_dialog.setVisible(kFirstName + slot, occupied);
-        m_dialog.setVisible(kFirstCheck + slot, occupied);
+        dialog().setText(kFirstName + slot, m_settings.displayName(slot));
+        dialog().setVisible(kFirstName + slot, occupied);
+        dialog().setVisible(kFirstCheck + slot, occupied);
     }
-}
-
-int ProfileFullDialog::run() {
-    return m_dialog.runModal([this](int command) { onCommand(command); });
 }
 
 void ProfileFullDialog::onCommand(int command) {
@@ -33,20 +30,19 @@ void ProfileFullDialog::onCommand(int command) {
 }
 
 bool ProfileFullDialog::confirm(int question) {
-    return m_messageBox.show(platform::kNoWindow, m_strings.string(question),
-                             m_strings.string(language_string::kNoticeCaption),
-                             platform::MessageBoxButtons::YesNo,
-                             platform::MessageBoxIcon::Question) == platform::MessageBoxResult::Yes;
+    return message(strings().string(question), strings().string(language_string::kNoticeCaption),
+                   platform::MessageBoxButtons::YesNo,
+                   platform::MessageBoxIcon::Question) == platform::MessageBoxResult::Yes;
 }
 
 void ProfileFullDialog::deleteTicked() {
     bool any = false;
     for (int slot = 0; slot < kProfileSlotCount; ++slot)
-        any = any || m_dialog.checked(kFirstCheck + slot);
+        any = any || dialog().checked(kFirstCheck + slot);
     if (!any || !confirm(language_string::kConfirmDeleteProfiles))
         return;
     for (int slot = 0; slot < kProfileSlotCount; ++slot) {
-        if (!m_dialog.checked(kFirstCheck + slot) || !m_settings.clearProfileSlot(slot).ok())
+        if (!dialog().checked(kFirstCheck + slot) || !m_settings.clearProfileSlot(slot).ok())
             continue;
         // The slot is free either way; a stale current-profile number only leaves
         // the next start without an account, as the slot holds no record.
@@ -55,9 +51,9 @@ void ProfileFullDialog::deleteTicked() {
                 platform::logLine("the deleted profile is still stored as the current one: " +
                                   stored.error());
         }
-        m_dialog.setChecked(kFirstCheck + slot, false);
-        m_dialog.setEnabled(kFirstCheck + slot, false);
-        m_dialog.setText(kFirstName + slot, m_strings.string(language_string::kDeletedProfile));
+        dialog().setChecked(kFirstCheck + slot, false);
+        dialog().setEnabled(kFirstCheck + slot, false);
+        dialog().setText(kFirstName + slot, strings().string(language_string::kDeletedProfile));
     }
 }
 
@@ -66,7 +62,7 @@ void ProfileFullDialog::deleteTicked() {
 // the same account behind.
 void ProfileFullDialog::replaceTicked() {
     for (int slot = 0; slot < kProfileSlotCount; ++slot) {
-        if (!m_dialog.checked(kFirstCheck + slot))
+        if (!dialog().checked(kFirstCheck + slot))
             continue;
         if (!confirm(language_string::kConfirmReplaceProfile))
             return;
@@ -77,7 +73,7 @@ void ProfileFullDialog::replaceTicked() {
         if (Status selected = m_settings.selectProfile(slot); !selected.ok())
             platform::logLine("the new profile was not made the current one: " + selected.error());
         m_adopted = slot;
-        m_dialog.end(1);
+        end(kOk);
         return;
     }
 }

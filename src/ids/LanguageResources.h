@@ -36,4 +36,27 @@ constexpr int kMainMenu = 128;          // under the named menu button of the pr
 constexpr int kSecondaryMainMenu = 130; // the same in a secondary window
 } // namespace language_menu
 
+// Signing in, registering and the home page.
+namespace language_dialog {
+constexpr int kHomePage = 330; // the user's own home page
+constexpr int kLogin = 363;    // signing in to the portal
+constexpr int kAccount = 372;  // registering, or changing the account
+} // namespace language_dialog
+
+namespace language_string {
+constexpr int kControlHelpOffset = 1000; // a control's help text is string (control id - 1000)
+constexpr int kAccountHelp = 2722;       // what an account is and how to register
+constexpr int kPasswordsDiffer = 4000;   // the repeated password is another
+constexpr int kPasswordMissing = 4002;
+constexpr int kEmailInvalid = 4003;     // empty, or without "@"
+constexpr int kUserIdUnusable = 4004;   // the user id has characters form data cannot carry
+constexpr int kPasswordUnusable = 4005; // the same for the password
+constexpr int kHintUnusable = 4006;     // the same for the rpassw value (the hint)
+constexpr int kUsableCharacters = 4007; // appended to the three above: what may be used
+constexpr int kUserIdMissing = 4008;
+constexpr int kLoginMissing = 4015; // no user id or password, and none remembered
+constexpr int kRegistered = 4017;   // a new account was made
+constexpr int kAccountUpdated = 4019;
+} // namespace language_string
+
 } // namespace tolva

@@ -46,6 +46,8 @@ constexpr int AddressBackground = 1135;
 constexpr int AddressText = 1136;
 constexpr int AddressSelectedBackground = 1137;
 constexpr int AddressSelectedText = 1138;
+// Dialogs in the skin's palette: 1200..1207.
+constexpr int FirstDialogColour = 1200;
 } // namespace SkinColourString
 
 // Every colour string, in the order they are read.

@@ -112,6 +112,18 @@ Status makePrivateFile(const std::filesystem::path& path) {
     return {};
 }
 
+Result<bool> tightenSharedFile(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return errno == ENOENT ? Result<bool>(false)
+                               : Result<bool>(Error{problem("Cannot examine", "the file", path, errno)});
+    if ((info.st_mode & 077) == 0)
+        return false;
+    if (::chmod(path.c_str(), info.st_mode & 0700) != 0)
+        return Error{problem("Cannot make", "the private file", path, errno)};
+    return true;
+}
+
 Status makePrivateFolder(const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);

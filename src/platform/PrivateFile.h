@@ -33,6 +33,11 @@ Status createFileIfMissing(const std::filesystem::path& path, std::string_view c
 // existing one keeps its content and gets the private mode.
 Status makePrivateFile(const std::filesystem::path& path);
 
+// A file that can hold a credential but that other users may read or write (left so by hand,
+// by a copy or by an older program) is made private. True when it had to be; false when it was
+// private already or does not exist. A link is followed.
+Result<bool> tightenSharedFile(const std::filesystem::path& path);
+
 // Creates the folder (and the folders above it) and makes the folder itself private.
 Status makePrivateFolder(const std::filesystem::path& path);
 

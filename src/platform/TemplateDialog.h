@@ -1,14 +1,45 @@
 #pragma once
 
+#include "platform/Canvas.h"
 #include "platform/DialogTemplate.h"
+#include "platform/Dib.h"
 #include "platform/UiLoop.h"
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tolva::platform {
+
+// The eight colours a skinned dialog paints with, by role. A dialog takes them
+// either from the language package or from the skin package.
+struct DialogPalette {
+    static constexpr std::size_t kCount = 8;
+    std::array<Colour, kCount> colours{};
+
+    Colour background() const { return colours[0]; } // the dialog, and behind static texts
+    Colour buttonFace() const { return colours[1]; }
+    Colour buttonText() const { return colours[2]; }
+    Colour disabledButtonText() const { return colours[3]; }
+    Colour listBackground() const { return colours[4]; }
+    Colour staticText() const { return colours[5]; }
+    Colour activeCaption() const { return colours[6]; } // also the text of lists
+    Colour listText() const { return colours[6]; }
+    Colour activeCaptionText() const { return colours[7]; }
+};
+
+enum class PaletteSource { Skin = 0, Language = 1 };
+
+// How a dialog looks around its controls: its palette and the icon at the left
+// of its caption (none by default).
+struct DialogLook {
+    DialogPalette palette;
+    std::optional<Dib> icon;
+};
 
 // A modal dialog laid out from a dialog template of the language package:
 // the program addresses its controls by their template ids.
@@ -23,6 +54,29 @@ public:
     virtual void setEnabled(int controlId, bool enabled) = 0;
     virtual void setVisible(int controlId, bool visible) = 0;
 
+    // The dialog's caption.
+    virtual void setTitle(std::string_view /*title*/) {}
+    // An edit control takes at most this many characters from the user.
+    virtual void setLimit(int /*controlId*/, int /*characters*/) {}
+    virtual void setFocus(int /*controlId*/) {}
+    // Whether the control may take part (enabled); false for an unknown id.
+    virtual bool enabled(int /*controlId*/) const { return true; }
+    // Rows of list boxes, combo boxes, list views and tree views (tree rows at the top level).
+    virtual void addItem(int /*controlId*/, std::string_view /*text*/) {}
+    virtual void clearItems(int /*controlId*/) {}
+    // The chosen row, or -1.
+    virtual int selectedItem(int /*controlId*/) const { return -1; }
+    virtual void selectItem(int /*controlId*/, int /*row*/) {}
+    // A progress bar's position, 0..100.
+    virtual void setProgress(int /*controlId*/, int /*percent*/) {}
+    // F1 over a control (or with it focused) asks for that control's help.
+    virtual void setHelpHandler(std::function<void(int controlId)> /*onHelp*/) {}
+    // OK (1) and Cancel (2) end the dialog by themselves once onCommand has seen them; off, the
+    // program decides (a dialog that checks its fields before it closes).
+    virtual void setAutoClose(bool /*autoClose*/) {}
+    // Keeps the dialog above every other window while it is up.
+    virtual void setTopmost(bool /*topmost*/) {}
+
     // Shows the dialog and waits until end() is called or the user closes it
     // (result 2, "cancel"). Buttons report their ids to onCommand while it runs.
     virtual int runModal(std::function<void(int commandId)> onCommand) = 0;
@@ -33,6 +87,11 @@ class TemplateDialogs {
 public:
     virtual ~TemplateDialogs() = default;
     virtual std::unique_ptr<TemplateDialog> create(const DialogTemplate& dialog, WindowId owner) = 0;
+    // The same dialog painted in a palette of its own, with a caption it draws itself.
+    virtual std::unique_ptr<TemplateDialog> create(const DialogTemplate& dialog, WindowId owner,
+                                                   const DialogLook& /*look*/) {
+        return create(dialog, owner);
+    }
 };
 
 } // namespace tolva::platform

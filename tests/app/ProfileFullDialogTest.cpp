@@ -1,6 +1,7 @@
 #include "app/ProfileFullDialog.h"
 #include "fakes/FakeMessageBox.h"
 #include "fakes/FakeTemplateDialog.h"
+#include "fakes/FakeUiLoop.h"
 #include "platform/LanguageStrings.h"
 #include "settings/Settings.h"
 #include "support/TempFolder.h"
@@ -20,8 +21,10 @@ struct Strings : platform::LanguageStrings {
 struct FullProfiles {
     tolva::testing::TempFolder folder;
     Settings settings{folder / "tqc.pos"};
-    test::FakeTemplateDialog dialog;
+    test::FakeTemplateDialogs dialogs;
+    test::FakeTemplateDialog& dialog = dialogs.dialog;
     test::FakeMessageBox messageBox;
+    test::FakeUiLoop loop;
     Strings strings;
     ProfileRecord identity{true, false, "Newcomer", "nnnnnnnnnnnnnn", "", "", ""};
 
@@ -33,9 +36,14 @@ struct FullProfiles {
         EXPECT_TRUE(settings.selectProfile(2).ok());
         settings.scanSlots();
     }
+    platform::DialogEnvironment environment() {
+        return {
+            dialogs, loop, messageBox, strings, [](int) { return Result<DialogTemplate>(DialogTemplate{}); },
+            {}};
+    }
     int run(std::vector<int> clicks) {
         dialog.clicks = std::move(clicks);
-        ProfileFullDialog profiles(dialog, settings, messageBox, strings, identity);
+        ProfileFullDialog profiles(environment(), settings, identity);
         int result = profiles.run();
         adopted = profiles.adoptedSlot();
         return result;
@@ -80,7 +88,7 @@ TEST(ProfileFullDialog, ReplaceGivesTheFirstAgreedTickedSlotToTheNewIdentityOnly
     // The first answer refuses slot 3: nothing changes and the dialog stays.
     f.dialog.clicks = {ProfileFullDialog::kReplaceCommand};
     {
-        ProfileFullDialog profiles(f.dialog, f.settings, f.messageBox, f.strings, f.identity);
+        ProfileFullDialog profiles(f.environment(), f.settings, f.identity);
         EXPECT_EQ(profiles.run(), 2);
         EXPECT_EQ(profiles.adoptedSlot(), -1);
     }

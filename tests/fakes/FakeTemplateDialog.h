@@ -2,12 +2,16 @@
 
 #include "platform/TemplateDialog.h"
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace tolva::test {
 
-// A dialog's controls as plain values; runModal() plays the commands queued in `clicks`.
+// A dialog's controls as plain values; runModal() calls `onShow` (the user fills the fields
+// there), then plays the commands queued in `clicks`, calling `afterClick` after each (a test
+// lets a portal reply arrive there).
 class FakeTemplateDialog : public platform::TemplateDialog {
 public:
     struct Control {
@@ -15,10 +19,19 @@ public:
         bool checked = false;
         bool enabled = true;
         bool visible = true;
+        int limit = -1;
+        std::vector<std::string> items;
     };
     std::map<int, Control> controls;
     std::vector<int> clicks;
+    std::function<void()> onShow;
+    std::function<void()> afterClick;
     std::optional<int> result;
+    std::string title;
+    int focus = 0;
+    bool topmost = false;
+    bool autoClose = true;
+    std::function<void(int)> onHelp;
 
     void setText(int id, std::string_view text) override { controls[id].text = text; }
     std::string text(int id) const override { return find(id).text; }
@@ -26,11 +39,26 @@ public:
     void setChecked(int id, bool checked) override { controls[id].checked = checked; }
     void setEnabled(int id, bool enabled) override { controls[id].enabled = enabled; }
     void setVisible(int id, bool visible) override { controls[id].visible = visible; }
+    void setTitle(std::string_view text) override { title = text; }
+    void setLimit(int id, int characters) override { controls[id].limit = characters; }
+    void setFocus(int id) override { focus = id; }
+    bool enabled(int id) const override { return find(id).enabled; }
+    void addItem(int id, std::string_view text) override { controls[id].items.emplace_back(text); }
+    void clearItems(int id) override { controls[id].items.clear(); }
+    void setHelpHandler(std::function<void(int)> handler) override { onHelp = std::move(handler); }
+    void setTopmost(bool value) override { topmost = value; }
+    void setAutoClose(bool value) override { autoClose = value; }
     int runModal(std::function<void(int)> onCommand) override {
+        if (onShow)
+            onShow();
         for (int command : clicks) {
             if (result)
                 break;
             onCommand(command);
+            if (autoClose && !result && (command == 1 || command == 2))
+                result = command;
+            if (afterClick)
+                afterClick();
         }
         return result.value_or(2);
     }
@@ -41,6 +69,53 @@ private:
         auto it = controls.find(id);
         return it == controls.end() ? Control{} : it->second;
     }
+};
+
+// Makes every dialog as `dialog` (which the test keeps and looks at), remembering the template
+// and look it was asked for.
+class FakeTemplateDialogs : public platform::TemplateDialogs {
+public:
+    FakeTemplateDialog dialog;
+    std::vector<DialogTemplate> made;
+    std::optional<platform::DialogLook> look;
+
+    std::unique_ptr<platform::TemplateDialog> create(const DialogTemplate& layout,
+                                                     platform::WindowId) override {
+        made.push_back(layout);
+        return std::make_unique<Forward>(dialog);
+    }
+    std::unique_ptr<platform::TemplateDialog> create(const DialogTemplate& layout, platform::WindowId owner,
+                                                     const platform::DialogLook& given) override {
+        look = given;
+        return create(layout, owner);
+    }
+
+private:
+    struct Forward : platform::TemplateDialog {
+        explicit Forward(FakeTemplateDialog& target) : to(target) {}
+        void setText(int id, std::string_view text) override { to.setText(id, text); }
+        std::string text(int id) const override { return to.text(id); }
+        bool checked(int id) const override { return to.checked(id); }
+        void setChecked(int id, bool checked) override { to.setChecked(id, checked); }
+        void setEnabled(int id, bool enabled) override { to.setEnabled(id, enabled); }
+        void setVisible(int id, bool visible) override { to.setVisible(id, visible); }
+        void setTitle(std::string_view text) override { to.setTitle(text); }
+        void setLimit(int id, int characters) override { to.setLimit(id, characters); }
+        void setFocus(int id) override { to.setFocus(id); }
+        bool enabled(int id) const override { return to.enabled(id); }
+        void addItem(int id, std::string_view text) override { to.addItem(id, text); }
+        void clearItems(int id) override { to.clearItems(id); }
+        void setHelpHandler(std::function<void(int)> handler) override {
+            to.setHelpHandler(std::move(handler));
+        }
+        void setTopmost(bool value) override { to.setTopmost(value); }
+        void setAutoClose(bool value) override { to.setAutoClose(value); }
+        int runModal(std::function<void(int)> onCommand) override {
+            return to.runModal(std::move(onCommand));
+        }
+        void end(int value) override { to.end(value); }
+        FakeTemplateDialog& to;
+    };
 };
 
 } // namespace tolva::test

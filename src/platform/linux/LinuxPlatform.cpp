@@ -19,7 +19,8 @@ Result<std::unique_ptr<LinuxPlatform>> LinuxPlatform::start(int& argc, char**& a
 LinuxPlatform::LinuxPlatform()
     : m_messageBox([this](WindowId id) { return findWindow(id); }),
       m_registry(RegFileRegistry::defaultPath()), m_cookies(m_browsers.cookieFile()),
-      m_notices([this](WindowId id) { return findWindow(id); }) {}
+      m_notices([this](WindowId id) { return findWindow(id); }),
+      m_dialogs([this](WindowId id) { return findWindow(id); }) {}
 
 LinuxPlatform::~LinuxPlatform() = default;
 
