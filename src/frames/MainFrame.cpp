@@ -867,7 +867,10 @@ void MainFrame::showMenu(int elementIndex, std::vector<platform::MenuEntry> entr
     Point at{frame.left + rect.left, frame.top + rect.bottom};
     platform::MenuOutcome outcome = m_services.menus.track(window(), entries, at);
     Point pointer{outcome.pointer.x - frame.left, outcome.pointer.y - frame.top};
-    layout().menuClosed(elementIndex, contains(rect, pointer));
+    // Only a dismissal by a click on the button itself swallows that click; a
+    // menu left by choosing an entry (with the keyboard, say, while the
+    // pointer rests on the button) lets the next click open it again.
+    layout().menuClosed(elementIndex, !outcome.command && contains(rect, pointer));
     if (outcome.command)
         postToSelf(kMenuCommand, *outcome.command);
 }

@@ -26,7 +26,7 @@ type_address() {
 }
 # The default skin's horizontal toolbar: 32-pixel buttons from x 4, 2 apart, y 72..104.
 back_x=20 forward_x=54 stop_x=88 refresh_x=122 home_x=156 toolbar_y=88
-menu() { click $((WIDTH - 26)) 51; sleep 0.7; }
+menu() { click $((WIDTH - 26)) 51; sleep 1; }
 
 # --- Start, then two pages by the address field.
 start_browser
@@ -82,18 +82,21 @@ xdotool key Return
 sleep 1
 import -window root "$shots/commands-find.png"
 xdotool key Escape
+sleep 0.5
 
 # --- The main menu: text zoom "largest" and "allow pop-up windows".
 menu
 xdotool key v
 sleep 0.3
 xdotool key s
-sleep 0.3
+sleep 0.5
+import -window root "$shots/commands-zoom-menu.png"
 xdotool key g
 sleep 1
 menu
 xdotool key t
-sleep 0.3
+sleep 0.5
+import -window root "$shots/commands-tools-menu.png"
 xdotool key w
 sleep 0.5
 reg=$XDG_CONFIG_HOME/tolva/registry.reg

@@ -275,6 +275,12 @@ struct WebKitBrowserControl::Signals {
             c->m_events->FindResult(matches);
     }
 
+    static void foundText(WebKitFindController*, guint matches, gpointer data) {
+        WebKitBrowserControl* c = self(data);
+        if (c->m_events)
+            c->m_events->FindResult(matches);
+    }
+
     static void failedToFindText(WebKitFindController*, gpointer data) {
         WebKitBrowserControl* c = self(data);
         if (c->m_events)
@@ -333,6 +339,7 @@ void WebKitBrowserControl::connectSignals() {
     // Find on the page.
     WebKitFindController* finder = webkit_web_view_get_find_controller(view);
     g_signal_connect(finder, "counted-matches", G_CALLBACK(Signals::countedMatches), this);
+    g_signal_connect(finder, "found-text", G_CALLBACK(Signals::foundText), this);
     g_signal_connect(finder, "failed-to-find-text", G_CALLBACK(Signals::failedToFindText), this);
 }
 
