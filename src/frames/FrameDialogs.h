@@ -37,6 +37,9 @@ public:
     virtual void signOut() { notAvailable(); }
     // The home page options (dialog 330).
     virtual DialogResult homePage() { return unavailable(); }
+    // The browser's preferences ("internet options"): home page, proxy, popup
+    // blocker, clearing the page cache and the cookies.
+    virtual DialogResult preferences() { return unavailable(); }
 
     // --- Panes and windows ----------------------------------------------------------
     // Opens the online favourites pane; false when it cannot be shown.

@@ -733,7 +733,7 @@ void MainFrame::viewSourceCommand() {
 }
 
 void MainFrame::internetOptionsCommand() {
-    dialogs().homePage();
+    dialogs().preferences();
 }
 
 void MainFrame::saveAsCommand() {
