@@ -5,6 +5,8 @@
 #include "app/SplashWindow.h"
 #include "frames/MainFrame.h"
 #include "ids/LanguageResources.h"
+#include "platform/Log.h"
+#include "platform/linux/DesktopShell.h"
 #include "platform/linux/GtkControls.h"
 #include "platform/linux/GtkPopupMenus.h"
 #include "platform/linux/GtkTopWindow.h"
@@ -76,11 +78,41 @@ bool GtkStartupUi::resolveFullProfiles(BrowserApp& app, const std::string& name,
 
 namespace {
 
+// The language package the frame reads its texts and menus from. A language
+// switch replaces it while the program runs; the first one is the
+// application's.
+class CurrentLanguage : public platform::LanguageStrings {
+public:
+    explicit CurrentLanguage(LanguagePackage* first) : m_current(first) {}
+    std::string string(int id) const override { return m_current ? m_current->string(id) : std::string(); }
+    Result<MenuTemplate> menu(int id) const {
+        if (!m_current)
+            return Error{"There is no language package."};
+        return m_current->menu(id);
+    }
+    bool load(const std::filesystem::path& path) {
+        auto package = LanguagePackage::load(path);
+        if (!package.ok()) {
+            platform::logLine("the language package " + path.string() +
+                              " was not loaded: " + package.error());
+            return false;
+        }
+        m_loaded = std::move(*package);
+        m_current = m_loaded.get();
+        return true;
+    }
+
+private:
+    LanguagePackage* m_current;
+    std::unique_ptr<LanguagePackage> m_loaded;
+};
+
 // The main frame with the platform pieces it draws on, which must outlive it.
 class FrameWindow : public MainWindow {
 public:
-    FrameWindow(platform::LinuxPlatform& platform, BrowserApp& app, PortalClient& portal)
-        : m_platform(platform) {
+    FrameWindow(platform::LinuxPlatform& platform, BrowserApp& app, PortalClient& portal,
+                std::atomic<bool>& restart)
+        : m_platform(platform), m_language(app.language()) {
         const StartupState& state = app.state();
         MainFrame::Services services{m_window,
                                      platform.graphics(),
@@ -90,13 +122,14 @@ public:
                                      platform.browsers(),
                                      m_controls,
                                      m_menus};
-        LanguagePackage* language = app.language();
+        CurrentLanguage* language = &m_language;
+        const std::filesystem::path folder = state.installFolder;
         MainFrame::Setup setup{state.commandLine.launchMode,
                                state.commandLine.startArgument,
                                app.settings(),
                                app.endpoints(),
                                *app.skin(),
-                               *language,
+                               m_language,
                                [language](int n) { return language->menu(n); },
                                {state.panelPages.blank, state.panelPages.second, state.panelPages.third},
                                nullptr,
@@ -104,7 +137,17 @@ public:
                                &platform.registry(),
                                "file://" + (state.installFolder / "ehcac").string(),
                                state.installFolder.string(),
-                               &portal};
+                               &portal,
+                               nullptr,
+                               &m_shell,
+                               [language, folder](const std::string& file) {
+                                   return language->load(folder / std::filesystem::path(file).filename());
+                               },
+                               [&app] {
+                                   Connectivity& c = app.services().connectivity;
+                                   return !c.workOffline() && c.connected(false);
+                               },
+                               &restart};
         m_frame = std::make_unique<MainFrame>(services, std::move(setup));
     }
     ~FrameWindow() override {
@@ -127,6 +170,8 @@ private:
     platform::GtkTrackingOutline m_outline;
     platform::GtkControls m_controls;
     platform::GtkPopupMenus m_menus;
+    platform::DesktopShell m_shell;
+    CurrentLanguage m_language;
     std::unique_ptr<MainFrame> m_frame;
 };
 
@@ -135,7 +180,7 @@ private:
 std::unique_ptr<MainWindow> GtkStartupUi::createMainFrame(BrowserApp& app) {
     // Another start finds this copy by its main window's class.
     platform::LinuxPlatform::setWindowClass(app.state().windowClassName);
-    auto window = std::make_unique<FrameWindow>(m_platform, app, m_portal);
+    auto window = std::make_unique<FrameWindow>(m_platform, app, m_portal, m_restart);
     if (!window->create())
         return nullptr;
     return window;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 // How start-up's needs are met on Linux: the portal client answers the
 // connectivity questions, the download area supplies missing packages, and
 // the GTK layer makes the windows.
@@ -69,10 +71,13 @@ public:
     std::unique_ptr<SplashScreen> showSplash(const Dib& picture) override;
     bool resolveFullProfiles(BrowserApp& app, const std::string& name, const std::string& token) override;
     std::unique_ptr<MainWindow> createMainFrame(BrowserApp& app) override;
+    // The main frame asked for the program to start again once it has ended.
+    bool restartRequested() const { return m_restart; }
 
 private:
     platform::LinuxPlatform& m_platform;
     PortalClient& m_portal;
+    std::atomic<bool> m_restart{false};
 };
 
 } // namespace tolva

@@ -9,8 +9,11 @@
 #include "portal/PortalConfigFetcher.h"
 #include "portal/ProxySettings.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -78,5 +81,13 @@ int main(int argc, char** argv) {
         return 1;
     client.setHost(PortalHost::of(app.endpoints()));
     os.uiLoop().run();
+    if (ui.restartRequested()) {
+        // The program starts again in place of this process (a skin, language or account change).
+        const std::string program = (installFolder() / "riredizuvoro").string();
+        char* again[] = {const_cast<char*>(program.c_str()), nullptr};
+        ::execv(program.c_str(), again);
+        std::fprintf(stderr, "riredizuvoro: the program could not start again: %s\n", std::strerror(errno));
+        return 1;
+    }
     return 0;
 }

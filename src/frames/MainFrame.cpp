@@ -89,6 +89,10 @@ public:
         if (m_controlId == kContentPanelId)
             m_frame.setStopEnabled(false);
     }
+    void FindResult(unsigned matches) override {
+        if (m_controlId == kContentPanelId)
+            m_frame.findResult(matches);
+    }
 
 private:
     MainFrame& m_frame;
@@ -107,6 +111,47 @@ const MainFrame::MessageEntry MainFrame::kMessageMap[] = {
     {kAddressEntered, &MainFrame::onAddressEntered},
     {kAddressChosen, &MainFrame::onAddressChosen},
     {kMenuCommand, &MainFrame::onMenuCommand},
+    {kBack, &MainFrame::onBack},
+    {kForward, &MainFrame::onForward},
+    {kPrint, &MainFrame::onPrint},
+    {kGo, &MainFrame::onGo},
+    {kStop, &MainFrame::onStop},
+    {kHome, &MainFrame::onHome},
+    {kRefresh, &MainFrame::onRefresh},
+    {kOpenLinkElement, &MainFrame::onOpenLinkElement},
+    {kCloseSidePane, &MainFrame::onCloseSidePane},
+    {kFavouritesPane, &MainFrame::onFavouritesPane},
+    {kCustomiseToolbar, &MainFrame::onCustomiseToolbar},
+    {kRelayoutToolbar, &MainFrame::onRelayoutToolbar},
+    {kRelayoutToolbar2, &MainFrame::onRelayoutToolbar},
+    {kSwitchToolbar, &MainFrame::onSwitchToolbar},
+    {kSearch, &MainFrame::onSearch},
+    {kAddFavourite, &MainFrame::onAddFavourite},
+    {kOpenAddress, &MainFrame::onOpenAddress},
+    {kOpenAddressFromWindow, &MainFrame::onOpenAddress},
+    {kResizeSidePane, &MainFrame::onResizeSidePane},
+    {kSignOut, &MainFrame::onSignOutAndRestart},
+    {kWebMail, &MainFrame::onWebMail},
+    {kMailState, &MainFrame::onMailState},
+    {kNoAction1, &MainFrame::onNoAction},
+    {kMessenger, &MainFrame::onMessenger},
+    {kVoicePage, &MainFrame::onVoicePage},
+    {kNotificationCount, &MainFrame::onNotificationCount},
+    {kHelpPage, &MainFrame::onHelpPage},
+    {kNoAction2, &MainFrame::onNoAction},
+    {kSharePage, &MainFrame::onSharePage},
+    {kHistory, &MainFrame::onHistory},
+    {kMailProgram, &MainFrame::onMailProgram},
+    {kNewMail, &MainFrame::onNewMail},
+    {kSendPage, &MainFrame::onSendPage},
+    {kEnglishLanguage, &MainFrame::onSwitchLanguage},
+    {kSpanishLanguage, &MainFrame::onSwitchLanguage},
+    {kFrenchLanguage, &MainFrame::onSwitchLanguage},
+    {kSkinDownload, &MainFrame::onSkinDownload},
+    {kRefreshFavourites, &MainFrame::onRefreshFavourites},
+    {kLanguageDownload, &MainFrame::onLanguageDownload},
+    {kToggleSidePane, &MainFrame::onToggleSidePane},
+    {kSignOutFromWindow, &MainFrame::onSignOut},
 };
 
 MainFrame::MainFrame(Services services, Setup setup)
@@ -325,6 +370,9 @@ bool MainFrame::create() {
         return false;
     m_content->setBounds({0, 0, 100, 100});
     m_content->browser().Navigate(m_setup.pages.blank);
+    loadBrowserPreferences();
+    if (m_zoomLevel != kNormalZoomLevel)
+        setZoomLevel(m_zoomLevel);
     if (!createPanel(m_hidden, kHiddenPanelId, false))
         return false;
     createPageCaches();
@@ -447,6 +495,7 @@ void MainFrame::layoutChildren() {
         }
     }
     m_content->setBounds(m_sizing.content);
+    layoutFindBar();
     if (m_addressCombo) {
         if (std::optional<Rect> url = layout().barRect(NamedBar::Url))
             m_addressCombo->setBounds(*url);
@@ -475,6 +524,7 @@ void MainFrame::onPaint(platform::Canvas& canvas, const Rect& dirty) {
     paintStatus(canvas);
     paintLock(canvas);
     paintProgress(canvas);
+    paintIndicators(canvas);
     canvas.popClip();
 }
 
@@ -540,6 +590,10 @@ void MainFrame::paintProgress(platform::Canvas& canvas) {
 void MainFrame::commandStateChanged(platform::BrowserCommandState command, bool enable) {
     // A skin that lacks either button shows no history state at all, so the
     // remaining button never offers a step the other could not undo.
+    if (command == platform::BrowserCommandState::Forward)
+        m_canGoForward = enable;
+    else if (command == platform::BrowserCommandState::Back)
+        m_canGoBack = enable;
     const int back = layout().model().slot(WellKnownSlot::Back);
     const int forward = layout().model().slot(WellKnownSlot::Forward);
     if (back < 0 || forward < 0)
@@ -788,7 +842,7 @@ void MainFrame::popupElementMenu(int elementIndex, int menuNumber) {
             addOverflowEntries(entries, layout(), button->bar,
                                [this](int n) { return m_skin->loadString(n); });
     }
-    applyDocumentRules(entries, m_pageAddress, m_textSize, m_pageOption);
+    applyMenuState(entries, menuContext());
     showMenu(elementIndex, std::move(entries));
 }
 
@@ -813,7 +867,10 @@ void MainFrame::showMenu(int elementIndex, std::vector<platform::MenuEntry> entr
     Point at{frame.left + rect.left, frame.top + rect.bottom};
     platform::MenuOutcome outcome = m_services.menus.track(window(), entries, at);
     Point pointer{outcome.pointer.x - frame.left, outcome.pointer.y - frame.top};
-    layout().menuClosed(elementIndex, contains(rect, pointer));
+    // Only a dismissal by a click on the button itself swallows that click; a
+    // menu left by choosing an entry (with the keyboard, say, while the
+    // pointer rests on the button) lets the next click open it again.
+    layout().menuClosed(elementIndex, !outcome.command && contains(rect, pointer));
     if (outcome.command)
         postToSelf(kMenuCommand, *outcome.command);
 }
@@ -862,17 +919,6 @@ void MainFrame::onCloseWindow(platform::Message&) {
     close();
 }
 
-void MainFrame::onMenuCommand(platform::Message& m) {
-    const uint32_t command = static_cast<uint32_t>(m.wparam);
-    if (command >= kFirstOverflowCommand && command <= kLastOverflowCommand) {
-        // An overflow entry does what its button does, marked as coming from the menu.
-        const int index = static_cast<int>(command - kFirstOverflowCommand);
-        const SkinElement* e = layout().element(index);
-        if (e && e->command > 0)
-            postToSelf(static_cast<platform::MessageId>(e->command), static_cast<uint64_t>(index), 1);
-    }
-}
-
 void MainFrame::pointerOverElement(int index) {
     if (index == kMailStateElement)
         reportMailState();
@@ -891,13 +937,15 @@ void MainFrame::reportMailState() {
 // Keyboard
 
 bool MainFrame::onKey(const platform::KeyEvent& key) {
+    // The browser's shortcut keys work wherever the focus is.
+    if (runShortcut(key))
+        return true;
     // The address field edits its own text.
     if (m_addressCombo && m_addressCombo->hasFocus())
         return false;
     // Tab, Delete and the editing keys belong to the page that has the focus.
     if (m_content && TranslateForControl(key, m_content->browser()))
         return false;
-    // The frame has no keys of its own yet.
     return false;
 }
 
@@ -1058,6 +1106,9 @@ void MainFrame::destroyChildren() {
     if (m_searchField)
         window().removeChild(*m_searchField);
     m_searchField.reset();
+    if (m_findField)
+        window().removeChild(*m_findField);
+    m_findField.reset();
     for (std::unique_ptr<platform::Pane>* p : {&m_splitter, &m_tree}) {
         if (*p)
             window().removeChild(**p);

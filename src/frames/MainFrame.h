@@ -31,9 +31,12 @@
 //   loop.run();
 
 #include "frames/AddressBar.h"
+#include "frames/FrameCommands.h"
+#include "frames/FrameDialogs.h"
 #include "frames/FrameProfile.h"
 #include "frames/FrameSizing.h"
 #include "frames/FrameToolbar.h"
+#include "frames/MenuState.h"
 #include "frames/NavigationStatus.h"
 #include "frames/SidePanel.h"
 #include "frames/TextSize.h"
@@ -52,10 +55,15 @@
 #include "web/PanelOwner.h"
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+
+namespace tolva::platform {
+class Shell;
+} // namespace tolva::platform
 
 namespace tolva {
 
@@ -107,6 +115,19 @@ public:
         std::string programFolder;
         // The portal the frame's own requests (link logins) go to (null: none are sent).
         PortalClient* portal = nullptr;
+        // The dialogs and panes other parts of the program provide (null: each
+        // of those commands shows the "not available yet" notice).
+        FrameDialogs* dialogs = nullptr;
+        // Starts programs and hands addresses and mail to the desktop (null:
+        // those commands say they cannot).
+        platform::Shell* shell = nullptr;
+        // Makes the language package of this file in the program folder the
+        // current one; false when it cannot be read.
+        std::function<bool(const std::string& file)> loadLanguage = {};
+        // Whether the machine is online now (null: it is taken as online).
+        std::function<bool()> online = {};
+        // Set when the program is to start again once the frame has closed.
+        std::atomic<bool>* restart = nullptr;
     };
 
     MainFrame(Services services, Setup setup);
@@ -196,6 +217,22 @@ public:
     platform::Pane* splitter() { return m_splitter.get(); }
     bool treeVisible() const { return m_sidePanel.treeVisible(); }
 
+    // --- Commands -------------------------------------------------------------------------
+    // The content page's text zoom 0 (smallest) .. 4 (largest), as the profile keeps it.
+    int zoomLevel() const { return m_zoomLevel; }
+    bool popupBlocker() const { return m_popupBlocker; }
+    // The find bar under the content page.
+    bool findBarOpen() const { return m_findOpen; }
+    void openFindBar();
+    void closeFindBar();
+    // The menu entries as the user would see them now, for the menu's number.
+    std::vector<platform::MenuEntry> menuAsShown(int menuNumber);
+    // The home page: the profile's own, else the portal's.
+    std::string homePage() const;
+    // Ends the program the way the exit command does; with `restart` the
+    // program starts again once it has closed.
+    void exitProgram(bool restart);
+
     // --- Closing --------------------------------------------------------------------------
     // Stores the placement and profile values (launch mode 0) and closes the window.
     void close();
@@ -252,6 +289,122 @@ private:
     void onAddressChosen(platform::Message&);
     void navigateTyped(const std::string& text);
     void onMenuCommand(platform::Message& m);
+
+    // The private messages of the skin's buttons and other windows (MainFrameCommands.cpp).
+    void onBack(platform::Message&);
+    void onForward(platform::Message&);
+    void onPrint(platform::Message&);
+    void onGo(platform::Message&);
+    void onStop(platform::Message&);
+    void onHome(platform::Message&);
+    void onRefresh(platform::Message&);
+    void onOpenLinkElement(platform::Message& m);
+    void onCloseSidePane(platform::Message&);
+    void onFavouritesPane(platform::Message& m);
+    void onCustomiseToolbar(platform::Message&);
+    void onRelayoutToolbar(platform::Message&);
+    void onSwitchToolbar(platform::Message&);
+    void onSearch(platform::Message&);
+    void onAddFavourite(platform::Message&);
+    void onOpenAddress(platform::Message& m);
+    void onResizeSidePane(platform::Message& m);
+    void onSignOutAndRestart(platform::Message&);
+    void onWebMail(platform::Message& m);
+    void onMailState(platform::Message& m);
+    void onMessenger(platform::Message&);
+    void onVoicePage(platform::Message&);
+    void onNotificationCount(platform::Message& m);
+    void onHelpPage(platform::Message&);
+    void onSharePage(platform::Message&);
+    void onHistory(platform::Message&);
+    void onMailProgram(platform::Message&);
+    void onNewMail(platform::Message&);
+    void onSendPage(platform::Message&);
+    void onSwitchLanguage(platform::Message& m);
+    void onSkinDownload(platform::Message&);
+    void onLanguageDownload(platform::Message&);
+    void onRefreshFavourites(platform::Message&);
+    void onToggleSidePane(platform::Message&);
+    void onSignOut(platform::Message&);
+    void onNoAction(platform::Message&) {}
+
+    // Menu commands.
+    struct CommandEntry {
+        uint32_t id;
+        void (MainFrame::*handler)();
+    };
+    static const CommandEntry kCommandMap[];
+    bool runRangeCommand(uint32_t command);
+    void execPage(int commandId, bool prompt);
+    void cutCommand();
+    void copyCommand();
+    void pasteCommand();
+    void selectAllCommand();
+    void findCommand() { openFindBar(); }
+    void viewSourceCommand();
+    void internetOptionsCommand();
+    void saveAsCommand();
+    void printCommand();
+    void newMailCommand();
+    void sendPageCommand();
+    void mailProgramCommand();
+    void historyCommand();
+    void helpCommand();
+    void voiceCommand();
+    void languageHelpCommand();
+    void translateCommand();
+    void newWindowCommand();
+    void openFileCommand();
+    void addBookmarkCommand();
+    void organiseBookmarksCommand();
+    void homePageCommand();
+    void smallLayoutCommand();
+    void largeLayoutCommand();
+    void blockPopupsCommand() { setPopupBlocker(true); }
+    void allowPopupsCommand() { setPopupBlocker(false); }
+    void onlineFavouritesCommand();
+    void addOnlineFavouriteCommand();
+    void skinChooserCommand();
+    void languageChooserCommand();
+    void skinGalleryCommand();
+    void languageGalleryCommand();
+    void signInCommand();
+    void accountCommand();
+    void signOutCommand();
+    void restartCommand() { exitProgram(true); }
+    void exitCommand() { exitProgram(false); }
+    void webMailCommand();
+    void defaultBrowserCommand();
+    void signInRegisterCommand();
+    void skinListCommand();
+    void addressSelectionCommand();
+    void noActionCommand() {}
+
+    FrameDialogs& dialogs();
+    // The content page's address and title for adding it to favourites;
+    // nothing (after a notice) while it cannot be added.
+    std::optional<std::pair<std::string, std::string>> pageForAdding();
+    void navigateContent(const std::string& url);
+    void openInSidePane(const std::string& url, int width);
+    std::string languageName() const;
+    std::string portalPage(const std::string& name) const;
+    bool isOnline() const;
+    void switchLanguage(const LanguageSwitch& choice);
+    bool applySkinFile(const std::string& file);
+    void setZoomLevel(int level);
+    void setPopupBlocker(bool on);
+    void loadBrowserPreferences();
+    void changeTextSize(TextSize size);
+    void findNext(bool forward);
+    void findResult(unsigned matches);
+    void startMailProgram();
+    void shellFailed(const Status& status);
+    MenuContext menuContext() const;
+    void paintIndicators(platform::Canvas& canvas);
+    // Routes a shortcut key to its command; true when the key was one.
+    bool runShortcut(const platform::KeyEvent& key);
+    // The open find bar takes the bottom of the content area.
+    void layoutFindBar();
 
     void writeTypedAddresses();
     void reportMailState();
@@ -348,6 +501,20 @@ private:
     std::string m_pageAddress;
     bool m_pageOption = false;
     MenuSource m_menuSource = MenuSource::Language;
+
+    std::unique_ptr<FrameDialogs> m_noticeDialogs;
+    // What the content page allows, as it last reported it (also without history buttons).
+    bool m_canGoBack = false;
+    bool m_canGoForward = false;
+    int m_zoomLevel = 2;
+    bool m_popupBlocker = true;
+    std::unique_ptr<platform::EditField> m_findField;
+    bool m_findOpen = false;
+    std::string m_findText;
+    // The indicators over the "mail" and "msg" buttons: 0 none, else the picture's number.
+    int m_mailIndicator = 0;
+    int m_messengerIndicator = 0;
+    std::string m_sidePaneTitle;
 
     bool m_closing = false;
     bool m_closed = false;

@@ -22,9 +22,19 @@ constexpr int kDatabaseErrorPrefix = 5204;     // the prefix of a portal's "ora-
 constexpr int kConfirmDeleteProfiles = 5203;   // asked before the ticked profiles are deleted
 constexpr int kConfirmReplaceProfile = 5207;   // asked before a profile is replaced
 constexpr int kInvalidAccount = 7002;     // replaces the portal's "Invalid Id" and "Server error" replies
+constexpr int kOpenFileFilter = 105;      // the file chooser's filter of "open a file"
+constexpr int kPageStillLoading = 4010;   // a page cannot be added while it loads
+constexpr int kLocalPageNotAdded = 4012;  // pages on this computer do not go to the online favourites
+constexpr int kAddedToFavourites = 4502;  // follows a shared page's title
 constexpr int kMainWindowTitle = 6003;    // how another start finds a running copy
 constexpr int kIdentityCookieHost = 6005; // the host whose cookies carry the portal identity
 constexpr int kIdentityCookieName = 6006; // the name of that cookie
+// The program's own texts of this build, 9000..9099.
+constexpr int kNotAvailableYet = 9000; // a command whose feature this build does not have yet
+constexpr int kFindPrompt = 9001;      // the status line while the find bar is open
+constexpr int kFindMatches = 9002;     // "%u" matches of "%s"
+constexpr int kFindNotFound = 9003;    // "%s" is not on the page
+constexpr int kCommandFailed = 9004;   // an outside program could not be started; the reason follows
 } // namespace language_string
 
 namespace language_dialog {

@@ -61,6 +61,7 @@ constexpr platform::MessageId kMessenger = 0x483;          // "msg"
 constexpr platform::MessageId kAccountInfoFetched = 0x485; // account information fetched and stored
 constexpr platform::MessageId kAccountInfoFailed = 0x486;  // account information fetch failed
 constexpr platform::MessageId kVoicePage = 0x484;          // "voice"
+constexpr platform::MessageId kNotificationCount = 0x487;  // word: the notification count for "msg"
 constexpr platform::MessageId kHelpPage = 0x488;           // "help"
 constexpr platform::MessageId kHistory = 0x48B;            // "histo": the history window
 constexpr platform::MessageId kMailProgram = 0x48E;        // "checkmail": the default mail program
@@ -72,6 +73,18 @@ constexpr platform::MessageId kFrenchLanguage = 0x493;     // "frlang"
 constexpr platform::MessageId kSkinDownload = 0x540;       // a page's skin link: download the skin named
 constexpr platform::MessageId kLanguageDownload =
     0x544; // a page's language link: download the language named
+
+// More of the main frame's messages, from its own windows and other programs.
+constexpr platform::MessageId kOpenAddressFromWindow = 0x40C; // as kOpenAddress, from other windows
+constexpr platform::MessageId kRelayoutToolbar = 0x476;       // the button bar is laid out again
+constexpr platform::MessageId kRelayoutToolbar2 = 0x477;      // the same, from the bar's other end
+constexpr platform::MessageId kResizeSidePane = 0x47D;        // the side-pane splitter moved
+constexpr platform::MessageId kNoAction1 = 0x482;             // reserved: nothing happens
+constexpr platform::MessageId kNoAction2 = 0x489;             // reserved: nothing happens
+constexpr platform::MessageId kSharePage = 0x48A;             // a page's AddFavorite: share or save it
+constexpr platform::MessageId kSignOutFromWindow = 0x52C;     // other windows: sign out
+constexpr platform::MessageId kRefreshFavourites = 0x543;     // the favourites import finished
+constexpr platform::MessageId kToggleSidePane = 0x568;        // show or hide the side pane
 
 // The element whose hover makes the primary window report its mail state
 // (kMailState) again, so the indicator over it is drawn anew.

@@ -35,6 +35,8 @@ public:
     // The chosen entry, or -1.
     virtual int selected() const = 0;
     virtual bool hasFocus() const = 0;
+    // Gives the field the keyboard focus with its whole text selected.
+    virtual void focus() {}
 
     // The pictures: a strip of 16-pixel cells, the first drawn before entries,
     // the second before the chosen one; `transparent` pixels are left out.

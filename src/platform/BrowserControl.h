@@ -74,6 +74,8 @@ public:
     virtual void WindowClosing() {}
     // A page script handed a message to window.external's channel (text as the page sent it).
     virtual void ExternalCall(const std::string& /*message*/) {}
+    // The text of the last find was counted: `matches` times in the page (0: not found).
+    virtual void FindResult(unsigned /*matches*/) {}
 };
 
 // One embedded browser control: the operations the program calls on it. UI thread only.
@@ -120,6 +122,15 @@ public:
     virtual void setDropTarget(bool accept) = 0;
     // A script run at the start of every top-level document (the window.external bridge).
     virtual void addUserScript(const std::string& source) = 0;
+
+    // Finding text in the page: highlights every match of `text` (any letter
+    // case, wrapping round) and selects the next one after the current, or
+    // the one before it; the count arrives as FindResult. endFind removes the
+    // highlights. Controls that cannot find do nothing.
+    virtual void find(const std::string& /*text*/, bool /*forward*/) {}
+    virtual void endFind() {}
+    // Shows the current page's source in a window of its own.
+    virtual void viewSource() {}
 };
 
 // Makes child windows and browser controls. One per process: every control it

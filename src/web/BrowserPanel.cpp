@@ -114,6 +114,10 @@ void BrowserPanel::DownloadComplete() {
     m_owner.panelEvents(m_controlId).DownloadComplete();
 }
 
+void BrowserPanel::FindResult(unsigned matches) {
+    m_owner.panelEvents(m_controlId).FindResult(matches);
+}
+
 bool BrowserPanel::ShowContextMenu(Point screen) {
     return m_site.ShowContextMenu(screen);
 }

@@ -55,6 +55,7 @@ public:
     void TitleChange(const std::string& title) override;
     void DownloadBegin() override;
     void DownloadComplete() override;
+    void FindResult(unsigned matches) override;
 
     // Host hooks, answered here.
     bool ShowContextMenu(Point screen) override;

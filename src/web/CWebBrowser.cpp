@@ -154,6 +154,21 @@ void CWebBrowser::RegisterAsDropTarget(bool accept) {
         m_control->setDropTarget(accept);
 }
 
+void CWebBrowser::Find(const std::string& text, bool forward) {
+    if (m_control)
+        m_control->find(text, forward);
+}
+
+void CWebBrowser::EndFind() {
+    if (m_control)
+        m_control->endFind();
+}
+
+void CWebBrowser::ViewSource() {
+    if (m_control)
+        m_control->viewSource();
+}
+
 bool CWebBrowser::hasFocus() const {
     return m_control && m_control->hasFocus();
 }

@@ -78,6 +78,11 @@ public:
     // set, `out` receives the zoom level. Unknown commands are an error.
     Status ExecWB(int commandId, int option, std::optional<int> in = std::nullopt, int* out = nullptr);
     void RegisterAsDropTarget(bool accept);
+    // The control's own command group: find on the page (the next or the
+    // previous match of `text`; an empty text ends the find) and view source.
+    void Find(const std::string& text, bool forward);
+    void EndFind();
+    void ViewSource();
 
     bool hasFocus() const;
 

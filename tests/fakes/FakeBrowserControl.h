@@ -46,6 +46,9 @@ public:
     }
     void setDropTarget(bool accept) override { dropTarget = accept; }
     void addUserScript(const std::string& source) override { userScripts.push_back(source); }
+    void find(const std::string& text, bool forward) override { finds.push_back({text, forward}); }
+    void endFind() override { ++findEnds; }
+    void viewSource() override { ++sourceViews; }
 
     platform::BrowserEvents* events = nullptr;
     platform::ChildWindow* host = nullptr;
@@ -68,6 +71,9 @@ public:
     int execAnswer = 0;
     std::optional<bool> dropTarget;
     std::vector<std::string> userScripts;
+    std::vector<std::pair<std::string, bool>> finds;
+    int findEnds = 0;
+    int sourceViews = 0;
 };
 
 // A child window that remembers where it was put.

@@ -14,6 +14,7 @@
 #include "fakes/FakeUiLoop.h"
 #include "fakes/FakeWindow.h"
 #include "platform/MemoryRegistry.h"
+#include "platform/Shell.h"
 #include "platform/linux/CurlInternet.h"
 #include "portal/PortalClient.h"
 #include "server/PortalProcess.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 
 using namespace tolva;
@@ -226,7 +228,8 @@ protected:
         endpoints.billboardPage = "http://portal/tolvabillboard/start.htm";
     }
 
-    std::unique_ptr<RecordingFrame> makeFrame(int mode = 0, std::string argument = {}) {
+    std::unique_ptr<RecordingFrame> makeFrame(int mode = 0, std::string argument = {},
+                                              const std::function<void(MainFrame::Setup&)>& adjust = {}) {
         MainFrame::Services services{window, graphics, loop, nullptr, messageBox, browsers, controls, menus};
         MainFrame::Setup setup{static_cast<LaunchMode>(mode),
                                std::move(argument),
@@ -242,6 +245,8 @@ protected:
                                {},
                                "/opt/tolva",
                                nullptr};
+        if (adjust)
+            adjust(setup);
         return std::make_unique<RecordingFrame>(services, std::move(setup));
     }
 
@@ -822,4 +827,489 @@ TEST_F(MainFrameTest, PortalPanelPagesAreCachedAndServedThroughTheCacheScheme) {
 
     frame.reset();
     EXPECT_EQ(browsers.pageSource, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+namespace {
+
+// Records what the frame hands to the desktop.
+class RecordingShell : public platform::Shell {
+public:
+    Status start(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                 const std::filesystem::path& folder) override {
+        started.push_back({program.string(), arguments, folder.string()});
+        return Status::success();
+    }
+    Status openAddress(const std::string& address) override {
+        opened.push_back(address);
+        return Status::success();
+    }
+    Status composeMail(const std::string& mailto) override {
+        mails.push_back(mailto);
+        return failMail ? Status(Error{"xdg-email is missing."}) : Status::success();
+    }
+    std::optional<std::filesystem::path> chooseFileToOpen(platform::Window&, const std::string& f) override {
+        filter = f;
+        return chosen;
+    }
+    std::filesystem::path favouritesFolder() override { return favourites; }
+
+    struct Started {
+        std::string program;
+        std::vector<std::string> arguments;
+        std::string folder;
+    };
+    std::vector<Started> started;
+    std::vector<std::string> opened;
+    std::vector<std::string> mails;
+    bool failMail = false;
+    std::string filter;
+    std::optional<std::filesystem::path> chosen;
+    std::filesystem::path favourites;
+};
+
+// Dialogs that answer as told and count what they were asked.
+class ScriptedDialogs : public FrameDialogs {
+public:
+    void notAvailable() override { ++notices; }
+    bool loggedIn() const override { return signedIn; }
+    DialogResult login() override {
+        ++logins;
+        if (loginAnswer == DialogResult::Done)
+            signedIn = true;
+        return loginAnswer;
+    }
+    DialogResult account() override {
+        ++accounts;
+        return accountAnswer;
+    }
+    bool openFavourites() override {
+        open = signedIn;
+        return open;
+    }
+    void closeFavourites() override { open = false; }
+    bool favouritesOpen() const override { return open; }
+    void addFavourite(const std::string& url, const std::string& title) override { added = {url, title}; }
+    void openWindow(const std::string& url) override { windows.push_back(url); }
+
+    int notices = 0;
+    int logins = 0;
+    int accounts = 0;
+    bool signedIn = false;
+    bool open = false;
+    DialogResult loginAnswer = DialogResult::Cancelled;
+    DialogResult accountAnswer = DialogResult::Cancelled;
+    std::pair<std::string, std::string> added;
+    std::vector<std::string> windows;
+};
+
+platform::Message message(platform::MessageId id, uint64_t word = 0, std::string payload = {}) {
+    platform::Message m{id, word, 0, nullptr};
+    if (!payload.empty())
+        m.payload = std::make_unique<platform::PayloadOf<std::string>>(std::move(payload));
+    return m;
+}
+
+class MainFrameCommandTest : public MainFrameTest {
+protected:
+    std::unique_ptr<RecordingFrame> makeCommandFrame(int mode = 0) {
+        auto frame = makeFrame(mode, {}, [this](MainFrame::Setup& s) {
+            s.registry = &registry;
+            s.shell = &shell;
+            s.dialogs = &dialogs;
+            s.programFolder = program.path().string();
+            s.online = [this] {
+                return online;
+            };
+            s.loadLanguage = [this](const std::string& file) {
+                loadedLanguages.push_back(file);
+                return true;
+            };
+            s.restart = &restart;
+        });
+        EXPECT_TRUE(frame->create());
+        return frame;
+    }
+    void send(MainFrame& frame, platform::Message m) {
+        loop.post(frame.id(), std::move(m));
+        loop.runPending();
+    }
+    FakeBrowserControl& content() { return *control(2); }
+
+    platform::MemoryRegistry registry;
+    RecordingShell shell;
+    ScriptedDialogs dialogs;
+    TempFolder program;
+    bool online = true;
+    std::vector<std::string> loadedLanguages;
+    std::atomic<bool> restart{false};
+};
+
+} // namespace
+
+TEST_F(MainFrameCommandTest, ButtonMessagesDriveTheContentPanel) {
+    store(47, "http://my/home");
+    endpoints.siteAddress = "http://portal/z1/";
+    endpoints.baseAddress = "http://portal";
+    store(29, "http://portal/z1/help.htm");
+    store(25, "http://portal/z1/voice.htm?v=1");
+    store(50, "es.dll");
+    auto frame = makeCommandFrame();
+    content().events->CommandStateChange(platform::BrowserCommandState::Back, true);
+    content().events->CommandStateChange(platform::BrowserCommandState::Forward, true);
+    controls.fields[0]->value = "  a&b  ";
+
+    struct Case {
+        platform::MessageId id;
+        std::function<bool()> happened;
+    };
+    auto lastUrl = [&] {
+        return content().navigations.empty() ? "" : content().navigations.back().url;
+    };
+    const Case cases[] = {
+        {kBack,
+         [&] {
+             return content().backs == 1;
+         }},
+        {kForward,
+         [&] {
+             return content().forwards == 1;
+         }},
+        {kStop,
+         [&] {
+             return content().stops == 1 && !frame->navigating();
+         }},
+        {kRefresh,
+         [&] {
+             return content().reloads == 1;
+         }},
+        {kHome,
+         [&] {
+             return lastUrl() == "http://my/home";
+         }},
+        {kPrint,
+         [&] {
+             return content().execs.back().command == platform::BrowserCommand::Print &&
+                    content().execs.back().prompt;
+         }},
+        {kSearch,
+         [&] {
+             return lastUrl() == "http://portal/servlet/search0?t=yes&p=1&c=eng&q=a%26b";
+         }},
+        {kHelpPage,
+         [&] {
+             return lastUrl() == "http://portal/z1/help.htm?es";
+         }},
+        {kVoicePage,
+         [&] {
+             return lastUrl() == "http://portal/z1/voice.htm?v=1&l=es";
+         }},
+        {kMinimize,
+         [&] {
+             return window.minimiseCount == 1;
+         }},
+        {kNewMail,
+         [&] {
+             return shell.mails == std::vector<std::string>{"mailto:"};
+         }},
+        {kHistory,
+         [&] {
+             return dialogs.notices == 1;
+         }},
+        {kNoAction1,
+         [&] {
+             return dialogs.notices == 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        send(*frame, message(c.id));
+        EXPECT_TRUE(c.happened()) << std::hex << c.id;
+    }
+}
+
+TEST_F(MainFrameCommandTest, HistoryButtonsOnlyStepWhereThePageCan) {
+    auto frame = makeCommandFrame();
+    send(*frame, message(kBack));
+    send(*frame, message(kForward));
+    EXPECT_EQ(content().backs + content().forwards, 0);
+    // A step is not screened again: a login link in the history loads as it is.
+    content().events->CommandStateChange(platform::BrowserCommandState::Back, true);
+    send(*frame, message(kBack));
+    bool cancel = false;
+    content().events->BeforeNavigate2({"rududiv://login/?uid=ann&pw=x", {}, {}, true}, cancel);
+    EXPECT_FALSE(cancel);
+}
+
+TEST_F(MainFrameCommandTest, OpenAddressStopsAndNavigatesOrOpensAWindow) {
+    auto frame = makeCommandFrame();
+    send(*frame, message(kOpenAddress, 0, "http://a/"));
+    EXPECT_EQ(content().stops, 1);
+    EXPECT_EQ(content().navigations.back().url, "http://a/");
+    send(*frame, message(kOpenAddressFromWindow, 1, "http://b/"));
+    EXPECT_EQ(dialogs.windows, std::vector<std::string>{"http://b/"});
+    EXPECT_EQ(content().navigations.back().url, "http://a/");
+    // Without an address nothing happens.
+    send(*frame, message(kOpenAddress, 0));
+    EXPECT_EQ(content().stops, 1);
+}
+
+TEST_F(MainFrameCommandTest, SendPageMailsTheEncodedTitleAndAddress) {
+    auto frame = makeCommandFrame();
+    content().events->TitleChange("Q&A #1");
+    content().pageUrl = "http://h/?a=1&b=2";
+    send(*frame, message(kSendPage));
+    ASSERT_EQ(shell.mails.size(), 1u);
+    EXPECT_EQ(shell.mails[0], "mailto:?subject=Q%26A%20%231&body=http%3A%2F%2Fh%2F%3Fa%3D1%26b%3D2");
+    // A desktop without a mail handler says so.
+    shell.failMail = true;
+    send(*frame, message(kNewMail));
+    ASSERT_FALSE(messageBox.shown.empty());
+    EXPECT_NE(messageBox.shown.back().text.find("xdg-email is missing."), std::string::npos);
+}
+
+TEST_F(MainFrameCommandTest, FavouritesButtonSignsInOpensAndClosesThePane) {
+    auto frame = makeCommandFrame();
+    const int favor = 3;
+    // Cancelled sign-in: the button goes back up and no pane opens.
+    send(*frame, message(kFavouritesPane, favor));
+    EXPECT_EQ(dialogs.logins, 1);
+    EXPECT_FALSE(dialogs.open);
+    EXPECT_EQ(frame->layout().runtime(favor)->state, 4);
+    // The user chose to register, then cancelled that too.
+    dialogs.loginAnswer = DialogResult::Register;
+    send(*frame, message(kFavouritesPane, favor));
+    EXPECT_EQ(dialogs.accounts, 1);
+    EXPECT_FALSE(dialogs.open);
+    // Signed in: the pane opens; a second click closes it.
+    dialogs.loginAnswer = DialogResult::Done;
+    send(*frame, message(kFavouritesPane, favor));
+    EXPECT_TRUE(dialogs.open);
+    send(*frame, message(kFavouritesPane, favor));
+    EXPECT_FALSE(dialogs.open);
+    EXPECT_EQ(dialogs.logins, 3);
+}
+
+TEST_F(MainFrameCommandTest, AddFavouriteTakesTheCurrentPageButNeverALocalOne) {
+    auto frame = makeCommandFrame();
+    dialogs.signedIn = true;
+    content().events->TitleChange(std::string(50, 't'));
+    content().events->DocumentComplete("http://portal/news", true);
+    content().pageUrl = "http://portal/news";
+    send(*frame, message(kAddFavourite));
+    EXPECT_EQ(dialogs.added.first, "http://portal/news");
+    EXPECT_EQ(dialogs.added.second, std::string(40, 't'));
+
+    dialogs.added = {};
+    content().pageUrl = "file:///home/ann/x.htm";
+    send(*frame, message(kAddFavourite));
+    EXPECT_EQ(dialogs.added.first, "");
+    ASSERT_FALSE(messageBox.shown.empty());
+    EXPECT_EQ(messageBox.shown.back().icon, platform::MessageBoxIcon::Information);
+}
+
+TEST_F(MainFrameCommandTest, FeaturesNotBuiltYetSayTheyAreNotAvailable) {
+    // Without dialogs of the program's own, the frame's notice answers.
+    auto frame = makeFrame();
+    ASSERT_TRUE(frame->create());
+    for (platform::MessageId id :
+         {kHistory, kWebMail, kMessenger, kCustomiseToolbar, kSharePage, kFavouritesPane}) {
+        const size_t before = messageBox.shown.size();
+        send(*frame, message(id));
+        EXPECT_EQ(messageBox.shown.size(), before + 1) << std::hex << id;
+    }
+    for (uint32_t item :
+         {kSignInItem, kAccountItem, kHomePageItem, kSkinChooserItem, 3600u, kDefaultBrowserItem}) {
+        const size_t before = messageBox.shown.size();
+        send(*frame, message(kMenuCommand, item));
+        EXPECT_EQ(messageBox.shown.size(), before + 1) << item;
+    }
+}
+
+TEST_F(MainFrameCommandTest, MenuZoomSetsTheLevelChecksItAndOutlivesTheFrame) {
+    store(43, "90100,0050,0900,0700");
+    auto frame = makeCommandFrame();
+    send(*frame, message(kMenuCommand, 580));
+    ASSERT_FALSE(content().execs.empty());
+    EXPECT_EQ(content().execs.back().command, platform::BrowserCommand::TextZoom);
+    EXPECT_EQ(content().execs.back().value, 4);
+    EXPECT_FALSE(content().execs.back().prompt);
+    EXPECT_EQ(frame->zoomLevel(), 4);
+    // The check mark follows what the page reports.
+    content().execAnswer = 4;
+    send(*frame, message(kNamedMenuButton));
+    ASSERT_EQ(menus.shown.size(), 1u);
+    EXPECT_TRUE(findEntry(menus.shown[0].entries, 580)->checked);
+    EXPECT_FALSE(findEntry(menus.shown[0].entries, 582)->checked);
+    send(*frame, message(kMenuCommand, kAllowPopupsItem));
+    EXPECT_FALSE(frame->popupBlocker());
+    frame.reset();
+
+    // The next frame starts with both.
+    browsers.controls.clear();
+    auto next = makeCommandFrame();
+    EXPECT_EQ(next->zoomLevel(), 4);
+    EXPECT_FALSE(next->popupBlocker());
+    ASSERT_FALSE(content().execs.empty());
+    EXPECT_EQ(content().execs.front().value, 4);
+}
+
+TEST_F(MainFrameCommandTest, SkinMenuItemsOpenWhereTheirTargetSays) {
+    auto frame = makeCommandFrame();
+    send(*frame, message(kMenuCommand, 7001)); // the skin has no string 7001: nothing opens
+    EXPECT_EQ(content().navigations.size(), 1u);
+    EXPECT_EQ(messageBox.shown.size(), 0u);
+}
+
+TEST_F(MainFrameCommandTest, LanguageSwitchLoadsPresentPackages) {
+    std::ofstream(program / "es.dll") << "x";
+    std::filesystem::create_directories(program / "skin");
+    auto frame = makeCommandFrame();
+    send(*frame, message(kSpanishLanguage));
+    EXPECT_EQ(loadedLanguages, std::vector<std::string>{"es.dll"});
+    Settings reread(folder / "tqc.pos");
+    ASSERT_TRUE(reread.loadAll());
+    EXPECT_EQ(reread.text(50), "es.dll");
+    EXPECT_EQ(reread.text(41), "default_es.dll");
+    // The skin is not there: online, its download link is opened without a word.
+    EXPECT_EQ(content().navigations.back().url, "tqskinz://f=default_es.dll");
+    EXPECT_TRUE(messageBox.shown.empty());
+}
+
+TEST_F(MainFrameCommandTest, LanguageSwitchOfflineWithoutPackagesShowsBothBoxesAndTriesTheLinks) {
+    online = false;
+    auto frame = makeCommandFrame();
+    send(*frame, message(kMenuCommand, kFrenchItem));
+    EXPECT_TRUE(loadedLanguages.empty());
+    ASSERT_EQ(messageBox.shown.size(), 2u);
+    EXPECT_EQ(messageBox.shown[0].text,
+              "Can not find the Selected Language. Please go online and try again.");
+    EXPECT_EQ(messageBox.shown[0].caption, "Error");
+    EXPECT_EQ(messageBox.shown[0].icon, platform::MessageBoxIcon::Information);
+    EXPECT_EQ(messageBox.shown[1].caption, "Note");
+    const auto& navigations = content().navigations;
+    ASSERT_GE(navigations.size(), 2u);
+    EXPECT_EQ(navigations[navigations.size() - 2].url, "tqlangs://f=fr.dll");
+    EXPECT_EQ(navigations.back().url, "tqskinz://f=default_fr.dll");
+}
+
+TEST_F(MainFrameCommandTest, LanguageSwitchOnlineWithoutThePackageNavigatesItsLink) {
+    auto frame = makeCommandFrame();
+    send(*frame, message(kEnglishLanguage));
+    EXPECT_TRUE(loadedLanguages.empty());
+    EXPECT_TRUE(messageBox.shown.empty());
+    const auto& navigations = content().navigations;
+    ASSERT_GE(navigations.size(), 2u);
+    EXPECT_EQ(navigations[navigations.size() - 2].url, "tqlangs://f=en.dll");
+}
+
+TEST_F(MainFrameCommandTest, ShortcutKeysRunTheirCommands) {
+    auto frame = makeCommandFrame();
+    content().events->CommandStateChange(platform::BrowserCommandState::Back, true);
+    using platform::Modifier::Alt;
+    using platform::Modifier::Control;
+    struct Case {
+        platform::KeyEvent key;
+        std::function<bool()> happened;
+    };
+    const Case cases[] = {
+        {{0xff51, "", Alt},
+         [&] {
+             return content().backs == 1;
+         }},
+        {{0xffc2, "", 0},
+         [&] {
+             return content().reloads == 1;
+         }},
+        {{'r', "r", Control},
+         [&] {
+             return content().reloads == 2;
+         }},
+        {{0xff1b, "", 0},
+         [&] {
+             return content().stops == 1;
+         }},
+        {{'=', "=", Control},
+         [&] {
+             return frame->zoomLevel() == 3;
+         }},
+        {{'-', "-", Control},
+         [&] {
+             return frame->zoomLevel() == 2;
+         }},
+        {{'-', "-", Control},
+         [&] {
+             return frame->zoomLevel() == 1;
+         }},
+        {{'0', "0", Control},
+         [&] {
+             return frame->zoomLevel() == 2;
+         }},
+        {{'n', "n", Control},
+         [&] {
+             return shell.started.size() == 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(frame->onKey(c.key)) << c.key.key;
+        loop.runPending();
+        EXPECT_TRUE(c.happened()) << c.key.key;
+    }
+    EXPECT_EQ(shell.started[0].program, (program / "riredizuvoro").string());
+    EXPECT_EQ(shell.started[0].arguments.at(0), "-u");
+    // Plain typing is not a shortcut.
+    EXPECT_FALSE(frame->onKey({'r', "r", 0}));
+}
+
+TEST_F(MainFrameCommandTest, FindBarFindsNextAndPreviousCountsAndClosesOnEscape) {
+    store(43, "90100,0050,0900,0700");
+    auto frame = makeCommandFrame();
+    const Rect before = content().placed;
+    EXPECT_TRUE(frame->onKey({'f', "f", platform::Modifier::Control}));
+    ASSERT_TRUE(frame->findBarOpen());
+    ASSERT_EQ(controls.fields.size(), 2u);
+    platform::EditField& field = *controls.fields[1];
+    EXPECT_TRUE(field.hasFocus());
+    EXPECT_EQ(content().placed.bottom, before.bottom - 24);
+
+    controls.fields[1]->value = "portal";
+    EXPECT_TRUE(frame->onKey({0xff0d, "", 0}));
+    EXPECT_TRUE(frame->onKey({0xff0d, "", platform::Modifier::Shift}));
+    ASSERT_EQ(content().finds.size(), 2u);
+    EXPECT_EQ(content().finds[0], (std::pair<std::string, bool>{"portal", true}));
+    EXPECT_EQ(content().finds[1], (std::pair<std::string, bool>{"portal", false}));
+    content().events->FindResult(3); // the count goes to the status line
+
+    EXPECT_TRUE(frame->onKey({0xff1b, "", 0}));
+    EXPECT_FALSE(frame->findBarOpen());
+    EXPECT_EQ(content().findEnds, 1);
+    EXPECT_EQ(content().stops, 0); // Esc closed the bar, it did not stop the page
+    EXPECT_EQ(content().placed, before);
+}
+
+TEST_F(MainFrameCommandTest, AddToDesktopFavouritesWritesAnInternetShortcut) {
+    TempFolder favourites;
+    shell.favourites = favourites / "Favorites";
+    auto frame = makeCommandFrame();
+    content().pageUrl = "http://portal/news";
+    content().events->TitleChange("News: today");
+    send(*frame, message(kMenuCommand, kAddBookmarkItem));
+    send(*frame, message(kMenuCommand, kAddBookmarkItem));
+    EXPECT_EQ(tolva::testing::readText(shell.favourites / "News_ today.url"),
+              "[InternetShortcut]\r\nURL=http://portal/news\r\n");
+    EXPECT_TRUE(std::filesystem::exists(shell.favourites / "News_ today (2).url"));
+    send(*frame, message(kMenuCommand, kOrganiseBookmarksItem));
+    EXPECT_EQ(shell.opened, std::vector<std::string>{"file://" + shell.favourites.string()});
+}
+
+TEST_F(MainFrameCommandTest, ExitWithRestartSetsTheFlagAndCloses) {
+    auto frame = makeCommandFrame();
+    send(*frame, message(kMenuCommand, kExitItem));
+    EXPECT_TRUE(frame->isClosed());
+    EXPECT_FALSE(restart);
+    auto second = makeCommandFrame();
+    send(*second, message(kSignOut));
+    EXPECT_TRUE(second->isClosed());
+    EXPECT_TRUE(restart);
 }

@@ -192,6 +192,11 @@ bool GtkAddressCombo::hasFocus() const {
     return gtk_widget_has_focus(entry());
 }
 
+void GtkAddressCombo::focus() {
+    // Grabbing an entry's focus selects its whole text.
+    gtk_widget_grab_focus(entry());
+}
+
 void GtkAddressCombo::setImages(const Dib& strip, Colour transparent) {
     m_image.reset(cellPixbuf(strip, 0, transparent));
     GtkTreeIter iter;

@@ -34,6 +34,7 @@ public:
     void clear() override;
     int selected() const override;
     bool hasFocus() const override;
+    void focus() override;
     void setImages(const Dib& strip, Colour transparent) override;
     void setColours(Colour background, Colour text, Colour selectedBackground, Colour selectedText) override;
 

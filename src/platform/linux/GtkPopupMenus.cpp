@@ -81,6 +81,11 @@ std::string gtkMenuLabel(const std::string& text) {
     return label;
 }
 
+namespace {
+constexpr int kPopupAttempts = 10;
+constexpr gint64 kPopupRetryMicroseconds = 50000;
+} // namespace
+
 MenuOutcome GtkPopupMenus::track(Window& owner, const std::vector<MenuEntry>& entries, Point screen) {
     MenuOutcome outcome;
     outcome.pointer = screen;
@@ -99,8 +104,20 @@ MenuOutcome GtkPopupMenus::track(Window& owner, const std::vector<MenuEntry>& en
 
     Rect frame = owner.frameRect();
     GdkRectangle anchor{screen.x - frame.left, screen.y - frame.top, 1, 1};
-    gtk_menu_popup_at_rect(GTK_MENU(menu), window, &anchor, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST,
-                           nullptr);
+    // The menu opens from a posted message, after the click that asked for it:
+    // its pointer and keyboard grab can fail while that click's own grab is
+    // still being let go. It is tried again for a moment before giving up.
+    for (int attempt = 0; attempt < kPopupAttempts; ++attempt) {
+        gtk_menu_popup_at_rect(GTK_MENU(menu), window, &anchor, GDK_GRAVITY_NORTH_WEST,
+                               GDK_GRAVITY_NORTH_WEST, top->lastButtonPress());
+        if (gtk_widget_get_visible(menu))
+            break;
+        const gint64 until = g_get_monotonic_time() + kPopupRetryMicroseconds;
+        while (g_get_monotonic_time() < until) {
+            if (!g_main_context_iteration(nullptr, FALSE))
+                g_usleep(5000);
+        }
+    }
     if (gtk_widget_get_visible(menu))
         g_main_loop_run(tracking.loop);
     outcome.command = tracking.chosen;

@@ -94,6 +94,7 @@ struct GtkTopWindow::Signals {
         if (!w->m_handler)
             return FALSE;
         MouseEvent event = mouseEvent(w, e->x_root, e->y_root, e->button, e->state);
+        w->m_lastPress.reset(gdk_event_copy(reinterpret_cast<GdkEvent*>(e)));
         if (e->type == GDK_BUTTON_PRESS) {
             // GDK queues the double click right behind the second press; that
             // press is the double click, as on other window systems, and is not
@@ -169,6 +170,10 @@ struct GtkTopWindow::Signals {
         w->setCursor(w->m_cursor);
     }
 };
+
+void GtkTopWindow::EventRelease::operator()(GdkEvent* e) const {
+    gdk_event_free(e);
+}
 
 GtkTopWindow::GtkTopWindow() : m_window(gtk_window_new(GTK_WINDOW_TOPLEVEL)), m_fixed(gtk_fixed_new()) {
     // GTK owns top-levels; our own reference keeps the object valid until we destroy it.

@@ -6,6 +6,8 @@
 #include <array>
 #include <memory>
 
+typedef union _GdkEvent GdkEvent;
+
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GdkCursor GdkCursor;
 
@@ -65,9 +67,16 @@ public:
 
     GtkWidget* widget() const { return m_window; }
     GtkWidget* container() const { return m_fixed; }
+    // The last button press on the window (null before the first): a menu the
+    // press opens later, from a posted message, grabs the pointer with it.
+    GdkEvent* lastButtonPress() const { return m_lastPress.get(); }
 
 private:
     struct Signals;
+    struct EventRelease {
+        void operator()(GdkEvent* e) const;
+    };
+    std::unique_ptr<GdkEvent, EventRelease> m_lastPress;
 
     GtkWidget* m_window;
     GtkWidget* m_fixed;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string_view>
 
 namespace tolva::platform {
@@ -57,7 +58,52 @@ constexpr const char* kFocusScript = R"JS((function () {
 constexpr const char* kExternalHandler = "external";
 
 // Text zoom steps, smallest to largest; step 2 is the normal size.
-constexpr std::array<double, 5> kTextZoom = {0.7, 0.85, 1.0, 1.2, 1.5};
+constexpr std::array<double, 5> kTextZoom = {0.75, 0.875, 1.0, 1.25, 1.5};
+
+// Find: at most this many matches are counted and highlighted.
+constexpr guint kMaxFindMatches = 1000;
+constexpr guint kFindOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+
+// Shows a page's source text in a window of its own, read-only and scrollable.
+void showSourceWindow(const std::string& title, const std::string& text) {
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window), title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
+    GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+    GtkWidget* view = gtk_text_view_new();
+    gtk_text_view_set_editable(GTK_TEXT_VIEW(view), FALSE);
+    gtk_text_view_set_monospace(GTK_TEXT_VIEW(view), TRUE);
+    // Sources in another encoding than UTF-8 are shown with their bad bytes replaced.
+    GCharPtr valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
+    gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(view)), valid.get(), -1);
+    gtk_container_add(GTK_CONTAINER(scroller), view);
+    gtk_container_add(GTK_CONTAINER(window), scroller);
+    gtk_widget_set_name(window, "tolva-source");
+    gtk_widget_show_all(window);
+}
+
+// The source window's title and the control it belongs to, while its data is read.
+struct SourceRequest {
+    std::string title;
+};
+
+void sourceDataReady(GObject* resource, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<SourceRequest> request(static_cast<SourceRequest*>(data));
+    gsize length = 0;
+    GError* error = nullptr;
+    guchar* bytes =
+        webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource), result, &length, &error);
+    if (!bytes) {
+        std::string why = error ? error->message : "no data";
+        if (error)
+            g_error_free(error);
+        showSourceWindow(request->title, "The page's source could not be read: " + why + ".");
+        return;
+    }
+    std::string text(reinterpret_cast<const char*>(bytes), length);
+    g_free(bytes);
+    showSourceWindow(request->title, text);
+}
 
 std::string messageText(WebKitJavascriptResult* result) {
     JSCValue* value = webkit_javascript_result_get_js_value(result);
@@ -222,6 +268,24 @@ struct WebKitBrowserControl::Signals {
         if (c->m_events)
             c->m_events->ExternalCall(messageText(result));
     }
+
+    static void countedMatches(WebKitFindController*, guint matches, gpointer data) {
+        WebKitBrowserControl* c = self(data);
+        if (c->m_events)
+            c->m_events->FindResult(matches);
+    }
+
+    static void foundText(WebKitFindController*, guint matches, gpointer data) {
+        WebKitBrowserControl* c = self(data);
+        if (c->m_events)
+            c->m_events->FindResult(matches);
+    }
+
+    static void failedToFindText(WebKitFindController*, gpointer data) {
+        WebKitBrowserControl* c = self(data);
+        if (c->m_events)
+            c->m_events->FindResult(0);
+    }
 };
 
 WebKitBrowserControl::WebKitBrowserControl(WebKitBrowserFactory& factory, WebKitWebView* view,
@@ -271,6 +335,12 @@ void WebKitBrowserControl::connectSignals() {
                      G_CALLBACK(Signals::focusMessage), this);
     g_signal_connect(m_scripts.get(), "script-message-received::external",
                      G_CALLBACK(Signals::externalMessage), this);
+
+    // Find on the page.
+    WebKitFindController* finder = webkit_web_view_get_find_controller(view);
+    g_signal_connect(finder, "counted-matches", G_CALLBACK(Signals::countedMatches), this);
+    g_signal_connect(finder, "found-text", G_CALLBACK(Signals::foundText), this);
+    g_signal_connect(finder, "failed-to-find-text", G_CALLBACK(Signals::failedToFindText), this);
 }
 
 WebKitBrowserControl::~WebKitBrowserControl() {
@@ -278,6 +348,7 @@ WebKitBrowserControl::~WebKitBrowserControl() {
     g_signal_handlers_disconnect_by_data(m_view.get(), this);
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(m_view.get()), this);
     g_signal_handlers_disconnect_by_data(m_scripts.get(), this);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_find_controller(m_view.get()), this);
     if (gtk_widget_get_parent(widget()) == m_host.get())
         gtk_container_remove(GTK_CONTAINER(m_host.get()), widget());
     if (m_dropTargets)
@@ -436,6 +507,40 @@ int WebKitBrowserControl::exec(BrowserCommand command, bool prompt, std::optiona
     }
     }
     return 0;
+}
+
+void WebKitBrowserControl::find(const std::string& text, bool forward) {
+    WebKitFindController* finder = webkit_web_view_get_find_controller(m_view.get());
+    if (text.empty()) {
+        endFind();
+        return;
+    }
+    if (text != m_findText) {
+        m_findText = text;
+        const guint options = kFindOptions | (forward ? 0 : WEBKIT_FIND_OPTIONS_BACKWARDS);
+        webkit_find_controller_count_matches(finder, text.c_str(), options, kMaxFindMatches);
+        webkit_find_controller_search(finder, text.c_str(), options, kMaxFindMatches);
+        return;
+    }
+    if (forward)
+        webkit_find_controller_search_next(finder);
+    else
+        webkit_find_controller_search_previous(finder);
+}
+
+void WebKitBrowserControl::endFind() {
+    m_findText.clear();
+    webkit_find_controller_search_finish(webkit_web_view_get_find_controller(m_view.get()));
+}
+
+void WebKitBrowserControl::viewSource() {
+    WebKitWebResource* resource = webkit_web_view_get_main_resource(m_view.get());
+    if (!resource) {
+        showSourceWindow(currentUrl(), "");
+        return;
+    }
+    auto* request = new SourceRequest{currentUrl()};
+    webkit_web_resource_get_data(resource, nullptr, sourceDataReady, request);
 }
 
 void WebKitBrowserControl::setDropTarget(bool accept) {

@@ -46,6 +46,9 @@ public:
     int exec(BrowserCommand command, bool prompt, std::optional<int> value) override;
     void setDropTarget(bool accept) override;
     void addUserScript(const std::string& source) override;
+    void find(const std::string& text, bool forward) override;
+    void endFind() override;
+    void viewSource() override;
 
     WebKitWebView* view() const { return m_view.get(); }
 
@@ -69,6 +72,8 @@ private:
     // The drop targets WebKit set up, put back when drops are accepted again.
     GtkTargetList* m_dropTargets = nullptr;
     std::string m_activeTag;
+    // The text the find controller searches for now.
+    std::string m_findText;
     // The "about:" address whose markup the view shows as about:blank; empty otherwise.
     std::string m_aboutUrl;
 };

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <string>
+
+namespace tolva {
+
+// What came of a dialog the frame ran.
+enum class DialogResult {
+    Done,        // the user confirmed (signed in, saved)
+    Cancelled,   // the user cancelled
+    Register,    // the sign-in dialog: the user chose to register instead
+    Unavailable, // the dialog is not part of this build yet (a notice said so)
+};
+
+// The dialogs, panes and helpers the main frame's commands open, which other
+// parts of the program provide: sign-in and account, the home page options,
+// the online favourites, history, the skin and language choosers and
+// downloads, messengers, web mail and the toolbar customisation. Each
+// function's default shows the "not available yet" notice (notAvailable) and
+// reports Unavailable or false, so a command is never a silent no-op; the
+// program hands the frame a subclass that overrides what it has.
+// UI thread only.
+class FrameDialogs {
+public:
+    virtual ~FrameDialogs() = default;
+
+    // Tells the user that the command's feature is not available yet.
+    virtual void notAvailable() = 0;
+
+    // --- Account -----------------------------------------------------------------
+    virtual bool loggedIn() const { return false; }
+    // Whether a login is stored for automatic sign-in.
+    virtual bool hasStoredLogin() const { return false; }
+    virtual DialogResult login() { return unavailable(); }
+    virtual DialogResult account() { return unavailable(); }
+    // Forgets the signed-in account.
+    virtual void signOut() { notAvailable(); }
+    // The home page options (dialog 330).
+    virtual DialogResult homePage() { return unavailable(); }
+    // The browser's preferences ("internet options"): home page, proxy, popup
+    // blocker, clearing the page cache and the cookies.
+    virtual DialogResult preferences() { return unavailable(); }
+
+    // --- Panes and windows ----------------------------------------------------------
+    // Opens the online favourites pane; false when it cannot be shown.
+    virtual bool openFavourites() { return unavailable() == DialogResult::Done; }
+    virtual void closeFavourites() {}
+    virtual bool favouritesOpen() const { return false; }
+    virtual void refreshFavourites() { notAvailable(); }
+    // Adds a page to the online favourites.
+    virtual void addFavourite(const std::string& /*url*/, const std::string& /*title*/) { notAvailable(); }
+    virtual void history() { notAvailable(); }
+    virtual void webMail(bool /*startMinimised*/) { notAvailable(); }
+    // Opens `url` in a new popup window.
+    virtual void openWindow(const std::string& /*url*/) { notAvailable(); }
+    virtual void customiseToolbar() { notAvailable(); }
+    // The messenger launchers (menu items 450..453, the "msg" button: 0).
+    virtual void messenger(int /*item*/) { notAvailable(); }
+    // Makes the program the default browser.
+    virtual void makeDefaultBrowser() { notAvailable(); }
+    virtual bool isDefaultBrowser() const { return false; }
+
+    // --- Packages ---------------------------------------------------------------------
+    virtual bool skinDownloadsAvailable() const { return false; }
+    virtual void skinChooser() { notAvailable(); }
+    virtual void languageChooser() { notAvailable(); }
+    // Downloads a skin (language) package; Done once it is in place.
+    virtual DialogResult downloadSkin(const std::string& /*file*/) { return unavailable(); }
+    virtual DialogResult downloadLanguage(const std::string& /*file*/) { return unavailable(); }
+
+protected:
+    DialogResult unavailable() {
+        notAvailable();
+        return DialogResult::Unavailable;
+    }
+};
+
+} // namespace tolva
