@@ -8,6 +8,7 @@
 #include "platform/linux/GtkPopupMenus.h"
 #include "platform/linux/GtkTopWindow.h"
 #include "portal/CheckConnection.h"
+#include "portal/PageCacheFiles.h"
 #include "workers/PackageDownload.h"
 
 #include <spawn.h>
@@ -103,7 +104,7 @@ public:
                                nullptr,
                                [&platform] { platform.uiLoop().quit(); },
                                &platform.registry(),
-                               "file://" + (state.installFolder / "ehcac").string(),
+                               std::string(kCacheScheme),
                                state.installFolder.string(),
                                &portal};
         m_frame = std::make_unique<MainFrame>(services, std::move(setup));

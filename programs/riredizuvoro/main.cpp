@@ -4,6 +4,7 @@
 
 #include "app/BrowserApp.h"
 #include "platform/Log.h"
+#include "platform/StartupTimeline.h"
 #include "portal/PortalConfigFetcher.h"
 #include "portal/ProxySettings.h"
 
@@ -25,12 +26,14 @@ int main(int argc, char** argv) {
     using namespace tolva;
     // The command line as the user gave it, before the toolkit takes its own options out.
     const std::string commandLine = joinArguments(argc, argv);
+    platform::timelineMark("main");
     auto started = platform::LinuxPlatform::start(argc, argv);
     if (!started.ok()) {
         std::fprintf(stderr, "riredizuvoro: %s\n", started.error().c_str());
         return 1;
     }
     platform::LinuxPlatform& os = **started;
+    platform::timelineMark("toolkit and engine started");
     // The engine that shows pages is installed with the program: record its
     // build where start-up looks for the browser control's. The value stays in
     // memory for this run when the store cannot be saved.
