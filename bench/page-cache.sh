@@ -10,6 +10,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=scripts/xvfb.sh
 source "$top/scripts/xvfb.sh"
+# shellcheck source=bench/start-portal.sh
+source "$top/bench/start-portal.sh"
 build=${1:-${TOLVA_BUILD_DIR:-$top/build}}
 runs=${2:-20}
 
@@ -35,13 +37,6 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$wor
 export XDG_CACHE_HOME="$work/home/cache"
 mkdir -p "$HOME"
 
-"$build/server/tolva-portal" --listen 127.0.0.1:0 --data "$work/portal" >"$work/portal.out" 2>&1 &
-portal=$!
-for _ in $(seq 100); do
-    grep -q '^listening on ' "$work/portal.out" && break
-    sleep 0.1
-done
-address=$(sed -n 's/^listening on //p' "$work/portal.out")
-[[ -n "$address" ]] || { echo "the portal did not start" >&2; exit 1; }
+start_portal "$build/server/tolva-portal" "$work/portal"
 
 "$build/bench/bench_pagecache" "http://$address/z1000/" z1000 "$work/cache" "$runs"

@@ -21,6 +21,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=scripts/xvfb.sh
 source "$top/scripts/xvfb.sh"
+# shellcheck source=bench/start-portal.sh
+source "$top/bench/start-portal.sh"
 build=${1:-${TOLVA_BUILD_DIR:-$top/build}}
 runs=${BENCH_RUNS:-5}
 settle_ms=${BENCH_SETTLE_MS:-2000}
@@ -64,14 +66,7 @@ panel="file://$work/panel.html"
 # The program's installation, pointed at a reference portal of its own.
 cp -r "$build/install" "$work/install"
 rm -rf "$work/install/tqc.pos" "$work/install/ehcac"
-"$build/server/tolva-portal" --listen 127.0.0.1:0 --data "$work/portal" >"$work/portal.out" 2>&1 &
-portal=$!
-for _ in $(seq 100); do
-    grep -q '^listening on ' "$work/portal.out" && break
-    sleep 0.1
-done
-address=$(sed -n 's/^listening on //p' "$work/portal.out")
-[[ -n "$address" ]] || { echo "the portal did not start" >&2; exit 1; }
+start_portal "$build/server/tolva-portal" "$work/portal"
 curl -fsS "http://$address/ravevivi_downloads/ser/tq10_default_en.txt" -o "$work/install/tq10_default_en.txt"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }

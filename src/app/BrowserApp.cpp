@@ -137,15 +137,18 @@ bool BrowserApp::initialise(std::string_view commandLine) {
         return false;
     timelineMark("skin loaded");
     showSplash();
+    timelineMark("splash shown");
     takeNavigationSound();
     removeMenuExtensions();
     deleteOldFiles();
+    timelineMark("old files removed");
     m_state.panelPages = PanelPages::build(m_state.resourceFolder);
     m_state.pageFileTypeName = pageFileTypeName(m_language->string(language_string::kProductName));
 
     storeField(*m_settings, field::kProgramVersion, builtinString(builtin::kProgramVersion));
     if (!m_settings->isSet(field::kUpdaterVersion))
         storeField(*m_settings, field::kUpdaterVersion, builtinString(builtin::kUpdaterVersion));
+    timelineMark("versions stored");
     m_started = true;
     m_state.processId = static_cast<int>(::getpid());
     if (primary)

@@ -17,37 +17,13 @@ portal_bin=$2
 work=$(mktemp -d)
 shots=${E2E_SHOTS:-$work}
 mkdir -p "$shots"
-portal=""
-browser=""
-cleanup() {
-    [[ -n "$browser" ]] && kill "$browser" 2>/dev/null
-    [[ -n "$portal" ]] && kill "$portal" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
-# wait_for SECONDS COMMAND...: true once the command succeeds.
-wait_for() {
-    local tenths=$(($1 * 10))
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
-export XDG_CACHE_HOME=$work/home/.cache WEBKIT_DISABLE_COMPOSITING_MODE=1
-mkdir -p "$HOME"
-cp -r "$install_src" "$work/install"
+# shellcheck source=tests/e2e/program-run.sh
+source "$(dirname "$0")/program-run.sh"
 rm -rf "$work/install/tqc.pos" "$work/install/ehcac"
 log=$work/portal.log
 start_portal() {
     : >"$work/portal.out"
-    "$portal_bin" --listen "127.0.0.1:${1:-0}" --data "$work/portal" --log "$log" >"$work/portal.out" 2>&1 &
+    "$portal_bin" --listen 127.0.0.1:0 --data "$work/portal" --log "$log" >"$work/portal.out" 2>&1 &
     portal=$!
     wait_for 10 grep -q '^listening on ' "$work/portal.out" || { echo "the portal did not start"; exit 1; }
     address=$(sed -n 's/^listening on //p' "$work/portal.out")
@@ -58,7 +34,6 @@ stop_portal() {
     portal=""
 }
 start_portal
-port=${address##*:}
 curl -fsS "http://$address/ravevivi_downloads/ser/tq10_default_en.txt" -o "$work/install/tq10_default_en.txt"
 
 start_browser() {

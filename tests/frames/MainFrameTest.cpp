@@ -797,8 +797,40 @@ TEST_F(MainFrameTest, StartUpOpensTheContentPageFirstThenThePanelsWithTheIdentit
     EXPECT_EQ(opened, std::vector<std::string>{"http://dist/help.htm"});
 }
 
+// A frame whose own requests go to a reference portal the test has started.
+class PortalFrameTest : public MainFrameTest {
+protected:
+    std::unique_ptr<MainFrame> makePortalFrame(tolva::testing::PortalProcess& server,
+                                               const std::filesystem::path& programFolder) {
+        client.emplace(PortalPlatform{internet, registry, loop, messageBox, strings, credentials, notices},
+                       PortalHost{"127.0.0.1", server.port(), server.address()}, ProxySettings{});
+        MainFrame::Services services{window, graphics, loop, nullptr, messageBox, browsers, controls, menus};
+        MainFrame::Setup setup{LaunchMode::Primary,
+                               {},
+                               settings,
+                               endpoints,
+                               *packages().skin[0],
+                               strings,
+                               {},
+                               {"about:blank-page", "about:billboard-page", "about:ticker-page"},
+                               nullptr,
+                               [] {},
+                               nullptr,
+                               {},
+                               programFolder.string(),
+                               &*client};
+        return std::make_unique<MainFrame>(services, std::move(setup));
+    }
+
+    platform::CurlInternet internet{{5000ms, 10s, 1000ms}};
+    platform::MemoryRegistry registry;
+    FakeCredentialsDialog credentials;
+    FakeRequestProgressNotices notices;
+    std::optional<PortalClient> client;
+};
+
 // A login link signs the program in at the reference portal; its reply names the account.
-TEST_F(MainFrameTest, LinkLoginSignsInAndABadPasswordIsReported) {
+TEST_F(PortalFrameTest, LinkLoginSignsInAndABadPasswordIsReported) {
     namespace fs = std::filesystem;
     const fs::path binary = fs::path(TOLVA_BINARY_DIR) / "server" / "tolva-portal";
     if (!fs::exists(binary))
@@ -812,28 +844,7 @@ TEST_F(MainFrameTest, LinkLoginSignsInAndABadPasswordIsReported) {
                                     "HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
         ASSERT_NE(connection.receive().find("200"), std::string::npos);
     }
-    platform::CurlInternet internet{{5000ms, 10s, 1000ms}};
-    platform::MemoryRegistry registry;
-    FakeCredentialsDialog credentials;
-    FakeRequestProgressNotices notices;
-    PortalClient client(PortalPlatform{internet, registry, loop, messageBox, strings, credentials, notices},
-                        PortalHost{"127.0.0.1", server.port(), server.address()}, ProxySettings{});
-    MainFrame::Services services{window, graphics, loop, nullptr, messageBox, browsers, controls, menus};
-    MainFrame::Setup setup{LaunchMode::Primary,
-                           {},
-                           settings,
-                           endpoints,
-                           *packages().skin[0],
-                           strings,
-                           {},
-                           {"about:blank-page", "about:billboard-page", "about:ticker-page"},
-                           nullptr,
-                           [] {},
-                           nullptr,
-                           {},
-                           data.path().string(),
-                           &client};
-    auto frame = std::make_unique<MainFrame>(services, std::move(setup));
+    auto frame = makePortalFrame(server, data.path());
     ASSERT_TRUE(frame->create());
 
     bool cancel = false;
@@ -852,7 +863,7 @@ TEST_F(MainFrameTest, LinkLoginSignsInAndABadPasswordIsReported) {
 }
 
 // The portal panels' pages go through the local page cache, against the reference portal.
-TEST_F(MainFrameTest, PortalPanelPagesAreCachedAndServedThroughTheCacheScheme) {
+TEST_F(PortalFrameTest, PortalPanelPagesAreCachedAndServedThroughTheCacheScheme) {
     namespace fs = std::filesystem;
     const fs::path binary = fs::path(TOLVA_BINARY_DIR) / "server" / "tolva-portal";
     if (!fs::exists(binary))
@@ -864,29 +875,7 @@ TEST_F(MainFrameTest, PortalPanelPagesAreCachedAndServedThroughTheCacheScheme) {
     endpoints.siteAddress = site;
     endpoints.baseFolderName = "z1000";
 
-    platform::CurlInternet internet{{5000ms, 10s, 1000ms}};
-    platform::MemoryRegistry registry;
-    FakeCredentialsDialog credentials;
-    FakeRequestProgressNotices notices;
-    PortalClient client(PortalPlatform{internet, registry, loop, messageBox, strings, credentials, notices},
-                        PortalHost{"127.0.0.1", server->port(), server->address()}, ProxySettings{});
-
-    MainFrame::Services services{window, graphics, loop, nullptr, messageBox, browsers, controls, menus};
-    MainFrame::Setup setup{LaunchMode::Primary,
-                           {},
-                           settings,
-                           endpoints,
-                           *packages().skin[0],
-                           strings,
-                           {},
-                           {"about:blank-page", "about:billboard-page", "about:ticker-page"},
-                           nullptr,
-                           [] {},
-                           nullptr,
-                           {},
-                           data.path().string(),
-                           &client};
-    auto frame = std::make_unique<MainFrame>(services, std::move(setup));
+    auto frame = makePortalFrame(*server, data.path());
     ASSERT_TRUE(frame->create());
     EXPECT_EQ(browsers.pageSource, frame.get());
 
