@@ -4,6 +4,7 @@
 // network processes, the sandbox helpers). Built and run by panels.sh.
 //
 //   panels-stopwatch SETTLE_MS PROGRAM ARGS...   ("{PORT}" in ARGS becomes the port)
+//   STOPWATCH_STDERR=FILE keeps the program's standard error in FILE.
 //
 // Prints "<milliseconds> <PSS kB>" or fails with a message.
 #include <arpa/inet.h>
@@ -115,11 +116,17 @@ int main(int argc, char** argv) {
         return fail("cannot start the program");
     if (child == 0) {
         close(listener);
-        // The program's own output is not the stopwatch's.
+        // The program's own output is not the stopwatch's; its standard error
+        // goes to STOPWATCH_STDERR when that names a file (a start-up timeline).
         int null = open("/dev/null", O_WRONLY);
         if (null >= 0) {
             dup2(null, STDOUT_FILENO);
             dup2(null, STDERR_FILENO);
+        }
+        if (const char* file = std::getenv("STOPWATCH_STDERR")) {
+            int err = open(file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err >= 0)
+                dup2(err, STDERR_FILENO);
         }
         execv(argvChild[0], argvChild.data());
         _exit(127);

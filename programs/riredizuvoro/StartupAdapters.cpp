@@ -11,6 +11,7 @@
 #include "platform/linux/GtkPopupMenus.h"
 #include "platform/linux/GtkTopWindow.h"
 #include "portal/CheckConnection.h"
+#include "portal/PageCacheFiles.h"
 #include "workers/PackageDownload.h"
 
 #include <spawn.h>
@@ -135,7 +136,7 @@ public:
                                nullptr,
                                [&platform] { platform.uiLoop().quit(); },
                                &platform.registry(),
-                               "file://" + (state.installFolder / "ehcac").string(),
+                               std::string(kCacheScheme),
                                state.installFolder.string(),
                                &portal,
                                nullptr,

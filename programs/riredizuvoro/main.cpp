@@ -5,6 +5,7 @@
 #include "app/BrowserApp.h"
 #include "platform/Log.h"
 #include "platform/PrivateFile.h"
+#include "platform/StartupTimeline.h"
 #include "platform/linux/CurlCookieJar.h"
 #include "portal/PortalConfigFetcher.h"
 #include "portal/ProxySettings.h"
@@ -30,12 +31,14 @@ int main(int argc, char** argv) {
     using namespace tolva;
     // The command line as the user gave it, before the toolkit takes its own options out.
     const std::string commandLine = joinArguments(argc, argv);
+    platform::timelineMark("main");
     auto started = platform::LinuxPlatform::start(argc, argv);
     if (!started.ok()) {
         std::fprintf(stderr, "riredizuvoro: %s\n", started.error().c_str());
         return 1;
     }
     platform::LinuxPlatform& os = **started;
+    platform::timelineMark("toolkit and engine started");
     // Files that can hold a password or a session are the user's alone; one that others can
     // read is said so and made private before anything is written to it.
     const std::pair<std::filesystem::path, const char*> credentialFiles[] = {

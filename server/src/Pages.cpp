@@ -4,6 +4,7 @@
 #include "Downloads.h"
 #include "Favourites.h"
 #include "PageTemplate.h"
+#include "PanelPages.h"
 #include "Portal.h"
 #include "Reply.h"
 #include "Sessions.h"
@@ -39,39 +40,6 @@ std::string home(const PageContext& c) {
                                     c.link("ehcacon/recommend.htm", "Recommend Tolva") + "</li></ul>");
     content += "</div>";
     return framed(c, "Welcome to Tolva", content);
-}
-
-std::string sidePanel(const PageContext& c) {
-    std::string body = "<div style=\"padding:8px;background:#eef3f9;min-height:100vh\">"
-                       "<b style=\"color:#1b4f8a\">Tolva</b><ul style=\"padding-left:16px\">";
-    for (auto [page, text] : {std::pair{"tolvamain.htm", "Home"}, std::pair{"community.htm", "Community"},
-                              std::pair{"calendar.htm", "Calendar"}, std::pair{"webmail.htm", "Mail"},
-                              std::pair{"help.htm", "Help"}})
-        body += "<li>" + c.link(page, text) + "</li>";
-    body += "</ul>";
-    body += c.user ? "<p>Hello, " + htmlEscape(c.user->uid) + "</p>"
-                   : "<p>" + c.link("login.htm", "Sign in") + "</p>";
-    body += "</div>";
-    return document("Tolva", PageStyle::Panel, body);
-}
-
-std::string billboard(const PageContext& c) {
-    std::string body = "<div style=\"height:100vh;display:flex;align-items:center;justify-content:center;"
-                       "background:linear-gradient(120deg,#1b4f8a,#3a8dde);color:#fff;font-size:16px\">"
-                       "<span>Your browser, your look: <a style=\"color:#fff;font-weight:bold\" href=\"" +
-                       c.site + "ravevivi_skinz.htm\">get a new skin</a></span></div>";
-    return document("Tolva billboard", PageStyle::Panel, body);
-}
-
-std::string ticker(const PageContext& c) {
-    std::string body =
-        "<style>@keyframes run{from{transform:translateX(100%)}to{transform:translateX(-100%)}}"
-        ".t{white-space:nowrap;animation:run 25s linear infinite;padding:2px}</style>"
-        "<div style=\"overflow:hidden;background:#fdf6e3\"><div class=\"t\">"
-        "Welcome to Tolva &middot; Keep your favourites online &middot; " +
-        c.link("ravevivi_langs.htm", "Browse in Spanish or French") + " &middot; " +
-        c.link("community.htm", "Find your buddies") + "</div></div>";
-    return document("Tolva ticker", PageStyle::Panel, body);
 }
 
 std::string recommend(const PageContext& c) {
@@ -312,9 +280,6 @@ struct PageEntry {
 
 constexpr std::array kPages = {
     PageEntry{"tolvamain.htm", &home},
-    PageEntry{"tqpanel/back_default.html", &sidePanel},
-    PageEntry{"tolvabillboard/start.htm", &billboard},
-    PageEntry{"ticker/start.htm", &ticker},
     PageEntry{"ehcacon/recommend.htm", &recommend},
     PageEntry{"ehcacon/translate.htm", &translate},
     PageEntry{"ravevivi_skinz.htm", &skins},
@@ -350,6 +315,8 @@ std::optional<Page> portalPage(std::string_view path, const PageRequest& request
         return login(c);
     if (path == "logout.htm")
         return logout(c);
+    if (std::optional<std::string> panel = panelPage(path, c))
+        return Page{std::move(*panel), 200, {}};
     for (const PageEntry& entry : kPages) {
         if (entry.path == path)
             return Page{entry.build(c), 200, {}};

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include "platform/StartupTimeline.h"
 #include "settings/BuiltinStrings.h"
 #include "settings/ConfigurationLoad.h"
 #include "settings/SettingsKeystream.h"
@@ -24,6 +25,7 @@ namespace {
 
 using platform::MessageBoxIcon;
 using platform::RootKey;
+using platform::timelineMark;
 
 constexpr const char* kBrowserKey = "Software\\Microsoft\\Internet Explorer";
 constexpr const char* kInternetSettingsKey =
@@ -96,6 +98,7 @@ bool BrowserApp::initialise(std::string_view commandLine) {
     }
     m_state.windowClassName = primary ? kPrimaryWindowClass : kSecondaryWindowClass;
 
+    timelineMark("start-up begins");
     if (!checkBrowserControl())
         return false;
     readProxySettings();
@@ -110,40 +113,54 @@ bool BrowserApp::initialise(std::string_view commandLine) {
     // configuration below is then applied again and the run goes on.
     if (Status loaded = m_settings->loadAll(); !loaded.ok())
         platform::logLine(loaded.error() + " Every setting starts unset.");
+    timelineMark("settings read");
     m_state.startTime = std::chrono::system_clock::now();
 
     m_state.onlineAtStart =
         !m_services.connectivity.workOffline() && m_services.connectivity.connected(false);
     if (!m_state.onlineAtStart && handOverToDialer())
         return exit(Exit::Normal);
+    timelineMark("connection checked");
 
     const std::string code = m_settings->text(field::kDistributionCode);
     if (!m_settings->isSet(field::kDistributionCode) || code.size() != 15)
         storeField(*m_settings, field::kDistributionCode, builtinString(builtin::kDistributionCode));
-    if (!loadDistributionConfiguration() || !loadLanguagePackage())
+    if (!loadDistributionConfiguration())
         return false;
+    timelineMark("configuration loaded");
+    if (!loadLanguagePackage())
+        return false;
+    timelineMark("language loaded");
     adoptPortalIdentity();
+    timelineMark("portal identity read");
     if (!loadSkinPackage() || !handOverToRunningCopy())
         return false;
+    timelineMark("skin loaded");
     showSplash();
+    timelineMark("splash shown");
     takeNavigationSound();
     removeMenuExtensions();
     deleteOldFiles();
+    timelineMark("old files removed");
     m_state.panelPages = PanelPages::build(m_state.resourceFolder);
     m_state.pageFileTypeName = pageFileTypeName(m_language->string(language_string::kProductName));
 
     storeField(*m_settings, field::kProgramVersion, builtinString(builtin::kProgramVersion));
     if (!m_settings->isSet(field::kUpdaterVersion))
         storeField(*m_settings, field::kUpdaterVersion, builtinString(builtin::kUpdaterVersion));
+    timelineMark("versions stored");
     m_started = true;
     m_state.processId = static_cast<int>(::getpid());
     if (primary)
         closeCompanionWindows();
 
+    timelineMark("ready for the main window");
     if (!createMainFrame())
         return false;
+    timelineMark("main window shown");
     m_running = true;
     startWorkers();
+    timelineMark("workers started");
     return true;
 }
 

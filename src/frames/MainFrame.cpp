@@ -1,6 +1,7 @@
 #include "frames/MainFrame.h"
 
 #include "frames/ElementMenu.h"
+#include "frames/FirstPage.h"
 #include "frames/FramePlacement.h"
 #include "frames/NavigationScreen.h"
 #include "frames/NavigationStatus.h"
@@ -11,6 +12,7 @@
 #include "ids/MenuCommands.h"
 #include "ids/SkinResources.h"
 #include "platform/Log.h"
+#include "platform/StartupTimeline.h"
 #include "portal/PortalRequest.h"
 #include "portal/ReplySink.h"
 #include "settings/PortalEndpoints.h"
@@ -101,6 +103,7 @@ private:
 
 const MainFrame::MessageEntry MainFrame::kMessageMap[] = {
     {kStartUp, &MainFrame::onStartUp},
+    {kFramePortalReplyMessage, &MainFrame::onLinkLoginReply},
     {kNamedMenuButton, &MainFrame::onNamedMenuButton},
     {kPlainMenuButton, &MainFrame::onPlainMenuButton},
     {kMoreMenu, &MainFrame::onMoreMenu},
@@ -784,6 +787,20 @@ void MainFrame::startLinkLogin(const std::string& url) {
                           false);
 }
 
+void MainFrame::onLinkLoginReply(platform::Message&) {
+    // A failed login has been reported by the reply sink already.
+    if (!m_loginRequest || m_loginRequest->Failed())
+        return;
+    LoginReplyLines account = loginReplyLines(m_loginRequest->FirstSection());
+    if (account.userId.empty()) {
+        platform::logLine("the portal's login reply named no user");
+        return;
+    }
+    // Kept for the account the sign-in dialogs share, which takes it over from here.
+    m_linkLoginAccount = std::move(account);
+    platform::logLine("the portal signed in " + m_linkLoginAccount->userId);
+}
+
 void MainFrame::contentBeforeNavigate(const platform::NavigationRequest& request, bool& cancel) {
     if (!request.topLevel) {
         // A frame inside the page loads: the page as a whole is still loading.
@@ -994,21 +1011,38 @@ void MainFrame::navigateTyped(const std::string& text) {
 
 // The first page: the address the program was started with, the
 // distribution's maintenance page in a maintenance window, else the profile's own
-// home page or the portal's. (The rest of the deferred start-up comes with the
-// frame's commands.)
-std::string MainFrame::startPage() const {
-    const std::string& argument = m_setup.startArgument;
-    if (m_setup.launchMode == LaunchMode::Maintenance)
-        return m_profile.maintenancePage(argument);
-    if (!argument.empty())
-        return argument;
-    return m_profile.homePage().value_or(m_setup.endpoints.homePage);
+// home page or the portal's; and the portal pages of the panels.
+FirstPagePlan MainFrame::startPage() const {
+    FirstPageInput input;
+    input.launchMode = m_setup.launchMode;
+    input.argument = m_setup.startArgument;
+    if (input.launchMode == LaunchMode::Maintenance)
+        input.maintenancePage = m_profile.maintenancePage(input.argument);
+    input.homePage = m_profile.homePage().value_or(m_setup.endpoints.homePage);
+    input.identityQuery = panelQuery(m_setup.settings);
+    input.sidePanelOn = m_side && m_sidePanel.option();
+    input.billboardOn = m_billboard && m_skin->settings().showBillboard;
+    input.tickerOn = m_ticker && m_skin->settings().showTicker;
+    return firstPagePlan(input, m_setup.endpoints);
 }
 
 void MainFrame::onStartUp(platform::Message&) {
-    const std::string page = startPage();
-    if (m_content && !page.empty())
-        m_content->browser().Navigate(page);
+    const FirstPagePlan plan = startPage();
+    // The content page is asked for first: the panels' pages are small and
+    // their loads must not hold up the page the user is waiting for.
+    if (m_content && !plan.content.empty())
+        m_content->browser().Navigate(plan.content);
+    platform::timelineMark("first page asked for");
+    if (plan.side) {
+        m_side->browser().Navigate(*plan.side);
+        if (m_side->isVisible())
+            layoutChildren();
+    }
+    if (plan.billboard)
+        m_billboard->browser().Navigate(*plan.billboard);
+    if (plan.ticker)
+        m_ticker->browser().Navigate(*plan.ticker);
+    platform::timelineMark("panel pages asked for");
 }
 
 BrowserPanel* MainFrame::panel(int controlId) {

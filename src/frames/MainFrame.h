@@ -31,12 +31,14 @@
 //   loop.run();
 
 #include "frames/AddressBar.h"
+#include "frames/FirstPage.h"
 #include "frames/FrameCommands.h"
 #include "frames/FrameDialogs.h"
 #include "frames/FrameProfile.h"
 #include "frames/FrameSizing.h"
 #include "frames/FrameToolbar.h"
 #include "frames/MenuState.h"
+#include "frames/NavigationScreen.h"
 #include "frames/NavigationStatus.h"
 #include "frames/SidePanel.h"
 #include "frames/TextSize.h"
@@ -193,6 +195,8 @@ public:
     const std::string& languageDownloadName() const { return m_languageDownloadName; }
     // The password of the last login link, kept for the portal's reply.
     const std::string& loginPassword() const { return m_loginPassword; }
+    // The account a link login signed in (none until one succeeded).
+    const std::optional<LoginReplyLines>& linkLoginAccount() const { return m_linkLoginAccount; }
     bool userGesture() const { return m_userGesture; }
     // The address of the page the content panel shows.
     void setCurrentAddress(std::string address) { m_pageAddress = std::move(address); }
@@ -276,8 +280,9 @@ private:
 
     // Message handlers.
     void onStartUp(platform::Message&);
+    void onLinkLoginReply(platform::Message&);
     // The page the content panel opens first.
-    std::string startPage() const;
+    FirstPagePlan startPage() const;
     void onNamedMenuButton(platform::Message& m);
     void onPlainMenuButton(platform::Message& m);
     void onMoreMenu(platform::Message& m);
@@ -493,6 +498,7 @@ private:
     std::string m_skinDownloadName;
     std::string m_languageDownloadName;
     std::string m_loginPassword;
+    std::optional<LoginReplyLines> m_linkLoginAccount;
     std::unique_ptr<ReplySink> m_loginSink;
     std::unique_ptr<PortalRequest> m_loginRequest;
     std::unique_ptr<PanelPageCache> m_sideCache;

@@ -2,6 +2,7 @@
 
 #include "frames/UrlUtils.h"
 #include "platform/Registry.h"
+#include "portal/PageCacheFiles.h"
 
 namespace tolva {
 namespace {
@@ -72,6 +73,9 @@ std::optional<size_t> TypedAddressList::find(std::string_view address) const {
 }
 
 std::optional<std::string> TypedAddressList::add(std::string_view address) {
+    // The page cache's own addresses stand for portal pages; nobody types them.
+    if (address.starts_with(kCacheScheme))
+        return std::nullopt;
     if (find(address) || !isStorableAddress(address))
         return std::nullopt;
     std::string display = withScheme(address);

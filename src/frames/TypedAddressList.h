@@ -29,10 +29,9 @@ public:
     // numbered without gaps, so a later load reads every saved entry.
     void saveToRegistry(platform::Registry& registry, std::string_view excludedPrefix) const;
 
-    // Adds a storable address not yet in the list in any form (scheme, "www."
-    // and a trailing "/" do not count) at the top, in its display form; the
-    // oldest entry goes when there are more than 25. Returns the display form
-    // when it was added.
+    // Adds a storable address (not one of the page cache's own) not yet in the list in any form (scheme,
+    // "www." and a trailing "/" do not count) at the top, in its display form; the oldest entry goes when
+    // there are more than 25. Returns the display form when it was added.
     std::optional<std::string> add(std::string_view address);
     // The entry whose normalised text equals the address's, if any.
     std::optional<size_t> find(std::string_view address) const;

@@ -68,6 +68,9 @@ bool PageCache::Intercept(const std::string& original, const std::string& header
     if (!path)
         return false;
     const std::string cachePath = withoutQuery(*path);
+    // The copy is kept by the path alone, but the portal is asked with the query the page was
+    // opened with: the panels' pages carry the identity query, which the portal reads.
+    const std::string requestAddress = m_config.siteAddress + *path;
     if (cachePath.starts_with(kTemporaryPrefix))
         return false;
     // A path that would leave the cache folder is never stored or read: the engine loads the
@@ -87,7 +90,7 @@ bool PageCache::Intercept(const std::string& original, const std::string& header
             CheckConnection(m_client, /*allowProbe=*/false)) {
             auto job = std::make_shared<CacheFetchJob>();
             job->replyMessage = kCacheStoreMessage;
-            job->requestAddress = m_config.siteAddress + cachePath;
+            job->requestAddress = requestAddress;
             job->cachePath = cachePath;
             job->refreshOnly = true;
             m_states[key] = FileState::Fetched;
@@ -103,7 +106,7 @@ bool PageCache::Intercept(const std::string& original, const std::string& header
     if (EnsureConnected(m_client, errorText, false)) {
         auto job = std::make_shared<CacheFetchJob>();
         job->replyMessage = kCacheStoreMessage;
-        job->requestAddress = m_config.siteAddress + cachePath;
+        job->requestAddress = requestAddress;
         job->cachePath = cachePath;
         job->headers = headers;
         startJob(std::move(job), /*replacesRunning=*/true);

@@ -6,32 +6,8 @@
 install_src=$1
 portal_bin=$2
 work=$(mktemp -d)
-portal=""
-browser=""
-cleanup() {
-    [[ -n "$browser" ]] && kill "$browser" 2>/dev/null
-    [[ -n "$portal" ]] && kill "$portal" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
-# wait_for SECONDS COMMAND...: true once the command succeeds.
-wait_for() {
-    local tenths=$(($1 * 10))
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
-export XDG_CACHE_HOME=$work/home/.cache WEBKIT_DISABLE_COMPOSITING_MODE=1
-mkdir -p "$HOME"
-cp -r "$install_src" "$work/install"
+# shellcheck source=tests/e2e/program-run.sh
+source "$(dirname "${BASH_SOURCE[0]}")/program-run.sh"
 rm -f "$work/install/tqc.pos"
 log=$work/portal.log
 "$portal_bin" --listen 127.0.0.1:0 --data "$work/portal" --log "$log" >"$work/portal.out" 2>&1 &

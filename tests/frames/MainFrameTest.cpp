@@ -1,6 +1,7 @@
 #include "frames/MainFrame.h"
 
 #include "frames/ElementMenu.h"
+#include "frames/PanelQuery.h"
 #include "ids/MenuCommands.h"
 
 #include "../skin/PackageBuilder.h"
@@ -18,6 +19,7 @@
 #include "platform/linux/CurlInternet.h"
 #include "portal/PortalClient.h"
 #include "server/PortalProcess.h"
+#include "server/RawConnection.h"
 #include "settings/PortalEndpoints.h"
 #include "settings/Settings.h"
 #include "skin/ResourceLibrary.h"
@@ -763,8 +765,110 @@ TEST_F(MainFrameTest, AHistoryStepIsNotScreenedAgain) {
     EXPECT_TRUE(cancel);
 }
 
+TEST_F(MainFrameTest, StartUpOpensTheContentPageFirstThenThePanelsWithTheIdentityQuery) {
+    endpoints.homePage = "http://portal/tolvamain.htm";
+    endpoints.tickerPage = "http://portal/ticker/start.htm";
+    store(field::kDistributionCode, "D77");
+    auto frame = makeFrame();
+    ASSERT_TRUE(frame->create());
+    for (int i : {0, 1, 2})
+        control(i)->navigations.clear();
+    platform::Message startUp{kStartUp, 0, 0, nullptr};
+    frame->onMessage(startUp);
+
+    const std::string query = panelQuery(settings);
+    ASSERT_TRUE(query.starts_with("?D77&"));
+    ASSERT_EQ(control(2)->navigations.size(), 1u);
+    EXPECT_EQ(control(2)->navigations[0].url, "http://portal/tolvamain.htm");
+    ASSERT_EQ(control(0)->navigations.size(), 1u);
+    EXPECT_EQ(control(0)->navigations[0].url, endpoints.sidePanelPage + query);
+    ASSERT_EQ(control(1)->navigations.size(), 1u);
+    EXPECT_EQ(control(1)->navigations[0].url, endpoints.billboardPage + query);
+    // The test skin has no ticker: no panel was made for it.
+    EXPECT_EQ(frame->panel(kTickerPanelId), nullptr);
+
+    // A maintenance window opens its page alone.
+    store(field::kMaintenancePageH, "http://dist/help.htm");
+    browsers.controls.clear();
+    auto maintenance = makeFrame(2, "-h");
+    ASSERT_TRUE(maintenance->create());
+    for (FakeBrowserControl* c : browsers.controls)
+        c->navigations.clear();
+    maintenance->onMessage(startUp);
+    std::vector<std::string> opened;
+    for (FakeBrowserControl* c : browsers.controls)
+        for (const auto& n : c->navigations)
+            opened.push_back(n.url);
+    EXPECT_EQ(opened, std::vector<std::string>{"http://dist/help.htm"});
+}
+
+// A frame whose own requests go to a reference portal the test has started.
+class PortalFrameTest : public MainFrameTest {
+protected:
+    std::unique_ptr<MainFrame> makePortalFrame(tolva::testing::PortalProcess& server,
+                                               const std::filesystem::path& programFolder) {
+        client.emplace(PortalPlatform{internet, registry, loop, messageBox, strings, credentials, notices},
+                       PortalHost{"127.0.0.1", server.port(), server.address()}, ProxySettings{});
+        MainFrame::Services services{window, graphics, loop, nullptr, messageBox, browsers, controls, menus};
+        MainFrame::Setup setup{LaunchMode::Primary,
+                               {},
+                               settings,
+                               endpoints,
+                               *packages().skin[0],
+                               strings,
+                               {},
+                               {"about:blank-page", "about:billboard-page", "about:ticker-page"},
+                               nullptr,
+                               [] {},
+                               nullptr,
+                               {},
+                               programFolder.string(),
+                               &*client};
+        return std::make_unique<MainFrame>(services, std::move(setup));
+    }
+
+    platform::CurlInternet internet{{5000ms, 10s, 1000ms}};
+    platform::MemoryRegistry registry;
+    FakeCredentialsDialog credentials;
+    FakeRequestProgressNotices notices;
+    std::optional<PortalClient> client;
+};
+
+// A login link signs the program in at the reference portal; its reply names the account.
+TEST_F(PortalFrameTest, LinkLoginSignsInAndABadPasswordIsReported) {
+    namespace fs = std::filesystem;
+    const fs::path binary = fs::path(TOLVA_BINARY_DIR) / "server" / "tolva-portal";
+    if (!fs::exists(binary))
+        GTEST_SKIP() << "the portal server is not built: " << binary;
+    TempFolder data;
+    tolva::testing::PortalProcess server(binary, data / "portal");
+    ASSERT_GT(server.port(), 0) << server.firstLine();
+    {
+        tolva::testing::RawConnection connection(server.port());
+        ASSERT_TRUE(connection.send("GET /servlet/my?e=reg&f=r&uid=lena&wpassw=pw7&rpassw=r7&email=l%40x.org "
+                                    "HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n"));
+        ASSERT_NE(connection.receive().find("200"), std::string::npos);
+    }
+    auto frame = makePortalFrame(server, data.path());
+    ASSERT_TRUE(frame->create());
+
+    bool cancel = false;
+    control(2)->events->BeforeNavigate2({"rududiv://login/?uid=lena&wpassw=pw7", {}, {}, true}, cancel);
+    EXPECT_TRUE(cancel);
+    ASSERT_TRUE(loop.runUntil([&] { return frame->linkLoginAccount().has_value(); }, 20s));
+    EXPECT_EQ(frame->linkLoginAccount()->userId, "lena");
+    EXPECT_EQ(frame->linkLoginAccount()->password, "pw7");
+    EXPECT_EQ(frame->loginPassword(), "pw7");
+    EXPECT_TRUE(messageBox.shown.empty());
+
+    // A wrong password: the sink says so and the account stays the one signed in before.
+    control(2)->events->BeforeNavigate2({"rududiv://login/?uid=lena&wpassw=wrong", {}, {}, true}, cancel);
+    ASSERT_TRUE(loop.runUntil([&] { return !messageBox.shown.empty(); }, 20s));
+    EXPECT_EQ(frame->linkLoginAccount()->password, "pw7");
+}
+
 // The portal panels' pages go through the local page cache, against the reference portal.
-TEST_F(MainFrameTest, PortalPanelPagesAreCachedAndServedThroughTheCacheScheme) {
+TEST_F(PortalFrameTest, PortalPanelPagesAreCachedAndServedThroughTheCacheScheme) {
     namespace fs = std::filesystem;
     const fs::path binary = fs::path(TOLVA_BINARY_DIR) / "server" / "tolva-portal";
     if (!fs::exists(binary))
@@ -776,29 +880,7 @@ TEST_F(MainFrameTest, PortalPanelPagesAreCachedAndServedThroughTheCacheScheme) {
     endpoints.siteAddress = site;
     endpoints.baseFolderName = "z1000";
 
-    platform::CurlInternet internet{{5000ms, 10s, 1000ms}};
-    platform::MemoryRegistry registry;
-    FakeCredentialsDialog credentials;
-    FakeRequestProgressNotices notices;
-    PortalClient client(PortalPlatform{internet, registry, loop, messageBox, strings, credentials, notices},
-                        PortalHost{"127.0.0.1", server->port(), server->address()}, ProxySettings{});
-
-    MainFrame::Services services{window, graphics, loop, nullptr, messageBox, browsers, controls, menus};
-    MainFrame::Setup setup{LaunchMode::Primary,
-                           {},
-                           settings,
-                           endpoints,
-                           *packages().skin[0],
-                           strings,
-                           {},
-                           {"about:blank-page", "about:billboard-page", "about:ticker-page"},
-                           nullptr,
-                           [] {},
-                           nullptr,
-                           {},
-                           data.path().string(),
-                           &client};
-    auto frame = std::make_unique<MainFrame>(services, std::move(setup));
+    auto frame = makePortalFrame(*server, data.path());
     ASSERT_TRUE(frame->create());
     EXPECT_EQ(browsers.pageSource, frame.get());
 

@@ -110,6 +110,8 @@ TEST(TypedAddressList, SameAddressInAnotherFormAddsNothing) {
          {"http://www.example.com/", "example.com", "HTTP://EXAMPLE.COM/", "https://example.com"})
         EXPECT_FALSE(list.add(again)) << again;
     EXPECT_FALSE(list.add("weather"));
+    // The page cache's addresses stand for portal pages and are never offered.
+    EXPECT_FALSE(list.add("tolva-cache:///ehcac/z1000/tqpanel/back_default.html"));
     EXPECT_EQ(list.entries().size(), 1u);
 }
 
