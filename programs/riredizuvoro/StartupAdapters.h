@@ -5,10 +5,12 @@
 // the GTK layer makes the windows.
 
 #include "app/BrowserApp.h"
+#include "app/ExitProcessing.h"
 #include "app/StartupServices.h"
 #include "platform/LanguageStrings.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "portal/PortalClient.h"
+#include "workers/BackgroundWorkers.h"
 
 namespace tolva {
 
@@ -52,13 +54,40 @@ public:
     bool open(const std::filesystem::path& program, const std::filesystem::path& workingFolder) override;
 };
 
-// The background workers are built later; until then starting them starts nothing.
-class PendingWorkers : public Workers {
+// The background workers of this run, started by start-up and stopped by exit.
+// The mail check is started by its own issue's code; here it starts nothing yet.
+class RunningWorkers : public Workers, public ExitServices {
 public:
+    RunningWorkers(PortalClient& client, platform::LzExpand& lz, platform::UiLoop& loop,
+                   Connectivity& connectivity, SigningKey key)
+        : m_client(client), m_lz(lz), m_loop(loop), m_connectivity(connectivity), m_key(key) {}
+    void attach(BrowserApp& app) { m_app = &app; }
+    // Stops every worker and waits for them (the update worker ends its pass first).
+    void finish() { m_workers.reset(); }
+
     void startMailCheck() override {}
-    void startNotificationPoll() override {}
-    void startKeepAlivePing() override {}
-    void startUpdateWorker() override {}
+    void startNotificationPoll() override;
+    void startKeepAlivePing() override;
+    void startUpdateWorker() override;
+
+    void stopWorkers() override;
+    void waitForUsageWorker(std::chrono::milliseconds timeout) override;
+    void finishLastPeriod() override;
+    UpdateCounters updateCounters() override;
+    bool online() override;
+    bool launch(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                const std::filesystem::path& folder) override;
+
+private:
+    BackgroundWorkers& workers();
+
+    PortalClient& m_client;
+    platform::LzExpand& m_lz;
+    platform::UiLoop& m_loop;
+    Connectivity& m_connectivity;
+    SigningKey m_key;
+    BrowserApp* m_app = nullptr;
+    std::unique_ptr<BackgroundWorkers> m_workers;
 };
 
 class GtkStartupUi : public StartupUi {

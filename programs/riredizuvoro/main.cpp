@@ -2,8 +2,11 @@
 
 #include "StartupAdapters.h"
 
+#include "UpdateSigningKey.h"
 #include "app/BrowserApp.h"
+#include "app/ExitProcessing.h"
 #include "platform/Log.h"
+#include "platform/linux/GtkOwnWindows.h"
 #include "portal/PortalConfigFetcher.h"
 #include "portal/ProxySettings.h"
 
@@ -50,16 +53,25 @@ int main(int argc, char** argv) {
     PortalConfigFetcher configFetcher(client);
     SpawnLauncher launcher;
     GtkStartupUi ui(os, client);
-    PendingWorkers workers;
+    RunningWorkers workers(client, os.lz(), os.uiLoop(), connectivity, kUpdateSigningKey);
 
     BrowserApp app(StartupServices{os.registry(), os.messageBox(), os.desktop(), os.cookies(), os.uiLoop(),
                                    connectivity, downloads, launcher, ui, workers, &configFetcher},
                    installFolder());
     strings.attach(app);
     downloads.attach(app);
-    if (!app.initialise(commandLine))
+    workers.attach(app);
+    platform::GtkOwnWindows ownWindows;
+    ExitProcessing exit(app, workers, ownWindows);
+    if (!app.initialise(commandLine)) {
+        exit.run();
+        workers.finish();
         return 1;
+    }
     client.setHost(PortalHost::of(app.endpoints()));
     os.uiLoop().run();
-    return 0;
+    const int code = exit.run();
+    // The workers use the settings the application object owns: they end before it goes.
+    workers.finish();
+    return code;
 }

@@ -10,4 +10,7 @@ constexpr int kBillboardPanelId = 102;
 constexpr int kHiddenPanelId = 104;
 constexpr int kTickerPanelId = 106;
 
+// The progress bar of the update progress dialog, fed by kUpdateProgress.
+constexpr int kUpdateProgressBar = 9010;
+
 } // namespace tolva

@@ -73,6 +73,12 @@ constexpr platform::MessageId kSkinDownload = 0x540;       // a page's skin link
 constexpr platform::MessageId kLanguageDownload =
     0x544; // a page's language link: download the language named
 
+// --- The update worker and the notification poll ---------------------------
+constexpr platform::MessageId kNotificationCount = 0x487; // word: the portal's notification count
+// Thread messages to the user-interface thread (no window).
+constexpr platform::MessageId kUpdateProgress = 0x496;  // word: 0 as a transfer begins, then its percentage
+constexpr platform::MessageId kUpdateCheckDone = 0x497; // the program and updater check has finished
+
 // The element whose hover makes the primary window report its mail state
 // (kMailState) again, so the indicator over it is drawn anew.
 constexpr int kMailStateElement = 11;

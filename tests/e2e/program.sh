@@ -18,18 +18,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
-# wait_for SECONDS COMMAND...: true once the command succeeds.
-wait_for() {
-    local tenths=$(($1 * 10))
-    shift
-    for _ in $(seq "$tenths"); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
+source "$(dirname "$0")/lib.sh"
 
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
 export XDG_CACHE_HOME=$work/home/.cache WEBKIT_DISABLE_COMPOSITING_MODE=1
@@ -95,7 +84,7 @@ mkdir -p "${E2E_SHOTS:-/tmp}" && import -window root "${E2E_SHOTS:-/tmp}/program
 xdotool mousemove --sync $((X + WIDTH - 22)) $((Y + 16)) click 1
 wait_for 20 bash -c "! kill -0 $browser" || fail "the close button did not end the program"
 grep -q "\"url1\"=\"$typed\"" "$XDG_CONFIG_HOME/tolva/registry.reg" || fail "the typed address was not saved"
-grep -q '"RAvevivi"="RAvevivi"' "$XDG_CONFIG_HOME/tolva/registry.reg" || fail "no user-agent token"
+! grep -q '"RAvevivi"="RAvevivi"' "$XDG_CONFIG_HOME/tolva/registry.reg" || fail "the user-agent token stayed after exit"
 
 # 5. After a restart, typing the start of the address completes it from the list.
 start_browser
