@@ -12,6 +12,8 @@
 #include "portal/PortalClient.h"
 #include "workers/BackgroundWorkers.h"
 
+#include <functional>
+
 namespace tolva {
 
 // The language package's strings once start-up has loaded it; empty before.
@@ -95,6 +97,9 @@ public:
     // `portal` carries the main frame's own requests.
     GtkStartupUi(platform::LinuxPlatform& platform, PortalClient& portal)
         : m_platform(platform), m_portal(portal) {}
+    // How the frame's exit commands end the run (ExitProcessing::requestExit): with true, the
+    // program starts again once this run has ended. The frame gets it with its setup.
+    void setExitRequest(std::function<void(bool restart)> request) { m_requestExit = std::move(request); }
     std::unique_ptr<SplashScreen> showSplash(const Dib& picture) override;
     bool resolveFullProfiles(BrowserApp& app, const std::string& name, const std::string& token) override;
     std::unique_ptr<MainWindow> createMainFrame(BrowserApp& app) override;
@@ -102,6 +107,7 @@ public:
 private:
     platform::LinuxPlatform& m_platform;
     PortalClient& m_portal;
+    std::function<void(bool restart)> m_requestExit;
 };
 
 } // namespace tolva

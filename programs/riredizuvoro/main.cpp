@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     workers.attach(app);
     platform::GtkOwnWindows ownWindows;
     ExitProcessing exit(app, workers, ownWindows);
+    ui.setExitRequest([&exit](bool restart) { exit.requestExit(restart); });
     if (!app.initialise(commandLine)) {
         exit.run();
         workers.finish();
