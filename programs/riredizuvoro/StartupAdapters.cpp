@@ -5,8 +5,10 @@
 #include "app/SplashWindow.h"
 #include "frames/MainFrame.h"
 #include "ids/LanguageResources.h"
+#include "ids/SkinResources.h"
 #include "platform/Log.h"
 #include "platform/linux/DesktopShell.h"
+#include "platform/linux/DetachedProcess.h"
 #include "platform/linux/GtkControls.h"
 #include "platform/linux/GtkPopupMenus.h"
 #include "platform/linux/GtkTopWindow.h"
@@ -14,11 +16,9 @@
 #include "portal/PageCacheFiles.h"
 #include "workers/PackageDownload.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
+#include "skin/SkinPackage.h"
 
-extern char** environ;
+#include <charconv>
 
 namespace tolva {
 
@@ -46,20 +46,78 @@ bool PortalPackageDownloads::downloadSkin(const std::string& fileName) {
     return download.skinDownload(fileName, true) == PackageDownload::kReceived;
 }
 
+namespace {
+
+int versionNumber(const std::string& text) {
+    int value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+} // namespace
+
+BackgroundWorkers& RunningWorkers::workers() {
+    if (!m_workers) {
+        const StartupState& state = m_app->state();
+        m_workers = std::make_unique<BackgroundWorkers>(BackgroundSetup{
+            m_app->settings(), m_client, m_lz, m_loop, m_app->running(), state.installFolder, m_key,
+            [this] { return online(); }, state.onlineAtStart, state.startTime, std::string()});
+    }
+    return *m_workers;
+}
+
+void RunningWorkers::startNotificationPoll() {
+    if (m_app && m_app->mainWindow())
+        workers().startNotificationPoll(m_app->mainWindow()->windowId());
+}
+
+void RunningWorkers::startKeepAlivePing() {
+    if (m_app)
+        workers().startKeepAlivePing();
+}
+
+void RunningWorkers::startUpdateWorker() {
+    if (!m_app)
+        return;
+    int skin = m_app->skin() ? versionNumber(m_app->skin()->loadString(skin_string::kVersion)) : 0;
+    int language =
+        m_app->language() ? versionNumber(m_app->language()->string(language_string::kVersion)) : 0;
+    workers().startUpdateWorker(skin, language);
+}
+
+void RunningWorkers::stopWorkers() {
+    if (m_workers)
+        m_workers->stopAll();
+}
+
+void RunningWorkers::waitForUsageWorker(std::chrono::milliseconds timeout) {
+    if (m_workers)
+        m_workers->waitForUsageWorker(timeout);
+}
+
+void RunningWorkers::finishLastPeriod() {
+    if (m_app)
+        workers().finishLastPeriod();
+}
+
+UpdateCounters RunningWorkers::updateCounters() {
+    if (!m_workers)
+        return {};
+    UpdateState& state = m_workers->updateState();
+    return {state.checkComplete, state.downloadAttempts, state.stagedFiles};
+}
+
+bool RunningWorkers::online() {
+    return !m_connectivity.workOffline() && m_connectivity.connected(false);
+}
+
+bool RunningWorkers::launch(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                            const std::filesystem::path& folder) {
+    return platform::startDetached(program, arguments, folder);
+}
+
 bool SpawnLauncher::open(const std::filesystem::path& program, const std::filesystem::path& workingFolder) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-    std::string path = program.string();
-    char* argv[] = {path.data(), nullptr};
-    pid_t pid = 0;
-    int failed = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed)
-        return false;
-    // Nobody waits for the program; reap it so it leaves no zombie behind.
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-    return true;
+    return platform::startDetached(program, {}, workingFolder);
 }
 
 std::unique_ptr<SplashScreen> GtkStartupUi::showSplash(const Dib& picture) {

@@ -7,10 +7,14 @@
 // the GTK layer makes the windows.
 
 #include "app/BrowserApp.h"
+#include "app/ExitProcessing.h"
 #include "app/StartupServices.h"
 #include "platform/LanguageStrings.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "portal/PortalClient.h"
+#include "workers/BackgroundWorkers.h"
+
+#include <functional>
 
 namespace tolva {
 
@@ -54,13 +58,40 @@ public:
     bool open(const std::filesystem::path& program, const std::filesystem::path& workingFolder) override;
 };
 
-// The background workers are built later; until then starting them starts nothing.
-class PendingWorkers : public Workers {
+// The background workers of this run, started by start-up and stopped by exit.
+// The mail check is started by its own issue's code; here it starts nothing yet.
+class RunningWorkers : public Workers, public ExitServices {
 public:
+    RunningWorkers(PortalClient& client, platform::LzExpand& lz, platform::UiLoop& loop,
+                   Connectivity& connectivity, SigningKey key)
+        : m_client(client), m_lz(lz), m_loop(loop), m_connectivity(connectivity), m_key(key) {}
+    void attach(BrowserApp& app) { m_app = &app; }
+    // Stops every worker and waits for them (the update worker ends its pass first).
+    void finish() { m_workers.reset(); }
+
     void startMailCheck() override {}
-    void startNotificationPoll() override {}
-    void startKeepAlivePing() override {}
-    void startUpdateWorker() override {}
+    void startNotificationPoll() override;
+    void startKeepAlivePing() override;
+    void startUpdateWorker() override;
+
+    void stopWorkers() override;
+    void waitForUsageWorker(std::chrono::milliseconds timeout) override;
+    void finishLastPeriod() override;
+    UpdateCounters updateCounters() override;
+    bool online() override;
+    bool launch(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                const std::filesystem::path& folder) override;
+
+private:
+    BackgroundWorkers& workers();
+
+    PortalClient& m_client;
+    platform::LzExpand& m_lz;
+    platform::UiLoop& m_loop;
+    Connectivity& m_connectivity;
+    SigningKey m_key;
+    BrowserApp* m_app = nullptr;
+    std::unique_ptr<BackgroundWorkers> m_workers;
 };
 
 class GtkStartupUi : public StartupUi {
@@ -68,6 +99,9 @@ public:
     // `portal` carries the main frame's own requests.
     GtkStartupUi(platform::LinuxPlatform& platform, PortalClient& portal)
         : m_platform(platform), m_portal(portal) {}
+    // How the frame's exit commands end the run (ExitProcessing::requestExit): with true, the
+    // program starts again once this run has ended. The frame gets it with its setup.
+    void setExitRequest(std::function<void(bool restart)> request) { m_requestExit = std::move(request); }
     std::unique_ptr<SplashScreen> showSplash(const Dib& picture) override;
     bool resolveFullProfiles(BrowserApp& app, const std::string& name, const std::string& token) override;
     std::unique_ptr<MainWindow> createMainFrame(BrowserApp& app) override;
@@ -78,6 +112,7 @@ private:
     platform::LinuxPlatform& m_platform;
     PortalClient& m_portal;
     std::atomic<bool> m_restart{false};
+    std::function<void(bool restart)> m_requestExit;
 };
 
 } // namespace tolva

@@ -2,11 +2,14 @@
 
 #include "StartupAdapters.h"
 
+#include "UpdateSigningKey.h"
 #include "app/BrowserApp.h"
+#include "app/ExitProcessing.h"
 #include "platform/Log.h"
 #include "platform/PrivateFile.h"
 #include "platform/StartupTimeline.h"
 #include "platform/linux/CurlCookieJar.h"
+#include "platform/linux/GtkOwnWindows.h"
 #include "portal/PortalConfigFetcher.h"
 #include "portal/ProxySettings.h"
 
@@ -73,24 +76,27 @@ int main(int argc, char** argv) {
     PortalConfigFetcher configFetcher(client);
     SpawnLauncher launcher;
     GtkStartupUi ui(os, client);
-    PendingWorkers workers;
+    RunningWorkers workers(client, os.lz(), os.uiLoop(), connectivity, kUpdateSigningKey);
 
     BrowserApp app(StartupServices{os.registry(), os.messageBox(), os.desktop(), os.cookies(), os.uiLoop(),
                                    connectivity, downloads, launcher, ui, workers, &configFetcher},
                    installFolder());
     strings.attach(app);
     downloads.attach(app);
-    if (!app.initialise(commandLine))
-        return 1;
-    client.setHost(PortalHost::of(app.endpoints()));
-    os.uiLoop().run();
-    if (ui.restartRequested()) {
-        // The program starts again in place of this process (a skin, language or account change).
-        const std::string program = (installFolder() / "riredizuvoro").string();
-        char* again[] = {const_cast<char*>(program.c_str()), nullptr};
-        ::execv(program.c_str(), again);
-        std::fprintf(stderr, "riredizuvoro: the program could not start again: %s\n", std::strerror(errno));
+    workers.attach(app);
+    platform::GtkOwnWindows ownWindows;
+    ExitProcessing exit(app, workers, ownWindows);
+    ui.setExitRequest([&exit](bool restart) { exit.requestExit(restart); });
+    if (!app.initialise(commandLine)) {
+        exit.run();
+        workers.finish();
         return 1;
     }
-    return 0;
+    client.setHost(PortalHost::of(app.endpoints()));
+    os.uiLoop().run();
+    exit.setRestart(ui.restartRequested());
+    const int code = exit.run();
+    // The workers use the settings the application object owns: they end before it goes.
+    workers.finish();
+    return code;
 }

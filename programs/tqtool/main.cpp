@@ -18,6 +18,7 @@ constexpr CommandGroup kGroups[] = {
     {"settings", settingsCommand},
     {"skin", skinCommand},
     {"package", packageCommand},
+    {"update", updateCommand},
 };
 
 std::string groupNames() {

@@ -11,7 +11,8 @@ namespace tolva::server {
 // The download area below "/ravevivi_downloads/": per distribution the
 // configuration "ser/<code>.txt", and in "z1000/" the version list
 // "download.ver", "skin/" and "lang/" with each package compressed (.dl_) and
-// its version (.ver), and the compressed programs (.ex_).
+// its version (.ver), and the compressed programs (.ex_) with the detached
+// signatures of their expanded files (.sig) that the program requires.
 //
 // Files are looked up in each root in turn: the data folder's own downloads/
 // first (so a test or an administrator can offer other files), then the area

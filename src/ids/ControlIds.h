@@ -40,4 +40,7 @@ constexpr int kAddress = 332; // its address, at most kAddressLength characters
 constexpr int kAddressLength = 1000;
 } // namespace home_page_control
 
+// The progress bar of the update progress dialog, fed by kUpdateProgress.
+constexpr int kUpdateProgressBar = 9010;
+
 } // namespace tolva

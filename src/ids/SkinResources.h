@@ -26,6 +26,7 @@ constexpr int kShowTicker = 8005;            // "y": the ticker panel is shown
 constexpr int kMinimumSizes = 8070;          // main frame width, height; popup frame width, height units
 constexpr int kSidePanelBounds = 8090;       // the side panel's least and greatest width
 constexpr int kSmallLayoutPreferred = 8105;  // "y": small unless the profile says otherwise
+constexpr int kVersion = 9999;               // the package's version number, compared with the portal's
 } // namespace skin_string
 
 // Colour strings ("r,g,b") with a known consumer.

@@ -19,6 +19,14 @@ constexpr int kServletPath = 1021;
 constexpr int kDownloadHost = 1022;
 } // namespace builtin
 
+// The program's version stands in the program file behind a marker, so that an
+// administrator's tool can offer the same build under another version number
+// ("tqtool update stage"): the number keeps its six digits.
+inline constexpr std::string_view kProgramVersionStamp = "tolva-program-version:902020";
+inline constexpr std::string_view kProgramVersionMarker = "tolva-program-version:";
+inline constexpr std::string_view kProgramVersionNumber =
+    kProgramVersionStamp.substr(kProgramVersionMarker.size());
+
 struct BuiltinString {
     int id;
     std::string_view text;
@@ -26,7 +34,7 @@ struct BuiltinString {
 
 // The reference portal listens on this address in a default installation.
 constexpr BuiltinString kBuiltinStrings[] = {
-    {builtin::kDistributionCode, "tq10_default_en"}, {builtin::kProgramVersion, "902020"},
+    {builtin::kDistributionCode, "tq10_default_en"}, {builtin::kProgramVersion, kProgramVersionNumber},
     {builtin::kDefaultSkin, "default.dll"},          {builtin::kUpdaterVersion, "100000"},
     {builtin::kDefaultLanguage, "en.dll"},           {builtin::kPortalBasePath, "/z1000/"},
     {builtin::kPortalHost, "127.0.0.1:8741"},        {builtin::kDownloadPath, "/ravevivi_downloads/"},

@@ -45,6 +45,10 @@ Result<std::optional<UsagePeriod>> UsageTimesFile::decode(std::string_view bytes
 
 Result<std::optional<UsagePeriod>> UsageTimesFile::read() const {
     std::lock_guard lock(m_mutex);
+    return readLocked();
+}
+
+Result<std::optional<UsagePeriod>> UsageTimesFile::readLocked() const {
     std::ifstream in(m_path, std::ios::binary);
     if (!in)
         return std::optional<UsagePeriod>();
@@ -60,6 +64,14 @@ Status UsageTimesFile::write(const UsagePeriod& period) {
 
 Status UsageTimesFile::clear() {
     std::lock_guard lock(m_mutex);
+    return platform::replaceFile(m_path, {}, kWhat);
+}
+
+Status UsageTimesFile::clearIfStill(const UsagePeriod& period) {
+    std::lock_guard lock(m_mutex);
+    auto stored = readLocked();
+    if (stored.ok() && *stored && **stored != period)
+        return {};
     return platform::replaceFile(m_path, {}, kWhat);
 }
 

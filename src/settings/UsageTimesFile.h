@@ -30,6 +30,9 @@ public:
     Status write(const UsagePeriod& period);
     // Empties the file: nothing is pending any more.
     Status clear();
+    // Empties the file only while it still holds this period: a report and a newer
+    // write racing each other never lose the newer period.
+    Status clearIfStill(const UsagePeriod& period);
 
     static std::string encode(const UsagePeriod& period);
     static Result<std::optional<UsagePeriod>> decode(std::string_view bytes);
@@ -37,6 +40,8 @@ public:
     const std::filesystem::path& path() const { return m_path; }
 
 private:
+    Result<std::optional<UsagePeriod>> readLocked() const;
+
     std::filesystem::path m_path;
     mutable std::mutex m_mutex;
 };

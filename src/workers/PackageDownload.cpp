@@ -15,6 +15,14 @@ constexpr const char* kReceivedFile = "dn_9.tmp";
 constexpr size_t kSkinExpectedSize = 150000;
 constexpr size_t kLanguageExpectedSize = 30000;
 
+// The portal answers a missing file with an error page ("<html>...") or an
+// error text ("ERR ..."); neither is ever the start of a compressed file.
+bool isRefusal(std::string_view firstBlock) {
+    if (firstBlock.starts_with('<'))
+        return true;
+    return firstBlock.size() >= 2 && (firstBlock[0] | 0x20) == 'e' && (firstBlock[1] | 0x20) == 'r';
+}
+
 // Only a plain file name is ever joined to a folder or an address.
 std::string plainName(const std::string& name) {
     return std::filesystem::path(name).filename().string();
@@ -50,7 +58,7 @@ int PackageDownload::download(std::string_view remoteName, const std::filesystem
         return kFailed;
     if (m_progress)
         m_progress(0);
-    std::array<char, 4096> chunk;
+    std::array<char, kBlockSize> chunk;
     size_t total = 0;
     bool complete = false;
     for (;;) {
@@ -59,6 +67,8 @@ int PackageDownload::download(std::string_view remoteName, const std::filesystem
             complete = got == 0;
             break;
         }
+        if (total == 0 && isRefusal(std::string_view(chunk.data(), static_cast<size_t>(got))))
+            break;
         total += static_cast<size_t>(got);
         if (total > kMaxFileSize)
             break;

@@ -25,6 +25,8 @@ public:
     static constexpr int kFailed = 1;
     // No file of the download area comes near this; a larger reply is refused.
     static constexpr size_t kMaxFileSize = 64u << 20;
+    // The reply is read in blocks of this size; progress is posted after each.
+    static constexpr size_t kBlockSize = 9181;
 
     PackageDownload(PortalClient& client, PortalEndpoints endpoints, std::filesystem::path installFolder,
                     platform::LzExpand& lz)
@@ -34,6 +36,8 @@ public:
     void setProgress(Progress progress) { m_progress = std::move(progress); }
 
     // Downloads the remote name into the local file (replaced only once the whole reply is in).
+    // A reply that begins with "<" or "er" (any letter case) is an error page or error text,
+    // not the file: it is refused and nothing is written.
     int download(std::string_view remoteName, const std::filesystem::path& local, size_t expectedSize);
     // Expands and, on success, deletes the compressed file.
     bool expand(const std::filesystem::path& compressed, const std::filesystem::path& target);

@@ -52,7 +52,7 @@ mkdir -p "${E2E_SHOTS:-/tmp}" && import -window root "${E2E_SHOTS:-/tmp}/program
 xdotool mousemove --sync $((X + WIDTH - 22)) $((Y + 16)) click 1
 wait_for 20 bash -c "! kill -0 $browser" || fail "the close button did not end the program"
 grep -q "\"url1\"=\"$typed\"" "$XDG_CONFIG_HOME/tolva/registry.reg" || fail "the typed address was not saved"
-grep -q '"RAvevivi"="RAvevivi"' "$XDG_CONFIG_HOME/tolva/registry.reg" || fail "no user-agent token"
+! grep -q '"RAvevivi"="RAvevivi"' "$XDG_CONFIG_HOME/tolva/registry.reg" || fail "the user-agent token stayed after exit"
 
 # 5. After a restart, typing the start of the address completes it from the list.
 start_browser

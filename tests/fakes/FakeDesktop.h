@@ -42,6 +42,9 @@ public:
         record("message", window, " " + std::to_string(message));
     }
 
+    // The window has gone (its program closed it).
+    void remove(platform::ForeignWindow window) { m_windows.erase(window); }
+
     std::vector<std::string> requests;
 
 private:

@@ -1,0 +1,36 @@
+# The installation's update signing key, made once per build folder:
+#   KEY_DIR/update-key.pem       the private key (owner only) the portal's download area is signed with
+#   KEY_DIR/UpdateSigningKey.h   its public half, built into the program and the updater
+# A key that exists is kept, so programs built earlier keep trusting what the portal serves.
+cmake_minimum_required(VERSION 3.25)
+
+set(key ${KEY_DIR}/update-key.pem)
+set(header ${KEY_DIR}/UpdateSigningKey.h)
+file(MAKE_DIRECTORY ${KEY_DIR})
+if(NOT EXISTS ${key})
+  execute_process(COMMAND ${OPENSSL} genpkey -algorithm ed25519 -out ${key} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "openssl could not make the update signing key")
+  endif()
+  file(CHMOD ${key} PERMISSIONS OWNER_READ OWNER_WRITE)
+endif()
+set(der ${KEY_DIR}/update-key.pub.der)
+execute_process(COMMAND ${OPENSSL} pkey -in ${key} -pubout -outform DER -out ${der} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "openssl could not read the update signing key")
+endif()
+# An Ed25519 public key in DER is a 12-byte header and the 32 key bytes.
+file(READ ${der} hex OFFSET 12 HEX)
+string(LENGTH "${hex}" length)
+if(NOT length EQUAL 64)
+  message(FATAL_ERROR "the update signing key is no Ed25519 key")
+endif()
+string(REGEX REPLACE "(..)" "0x\\1, " bytes "${hex}")
+set(text "#pragma once\n\n// Generated from ${key}: made by the build, not edited.\n#include \"workers/Signature.h\"\n\n")
+string(APPEND text "namespace tolva {\ninline constexpr SigningKey kUpdateSigningKey = {${bytes}};\n}\n")
+if(EXISTS ${header})
+  file(READ ${header} old)
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE ${header} "${text}")
+endif()
