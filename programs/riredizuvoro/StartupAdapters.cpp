@@ -8,6 +8,7 @@
 #include "platform/linux/GtkPopupMenus.h"
 #include "platform/linux/GtkTopWindow.h"
 #include "portal/CheckConnection.h"
+#include "web/BrowserTexts.h"
 #include "workers/PackageDownload.h"
 
 #include <spawn.h>
@@ -80,7 +81,8 @@ namespace {
 // The main frame with the platform pieces it draws on, which must outlive it.
 class FrameWindow : public MainWindow {
 public:
-    FrameWindow(platform::LinuxPlatform& platform, BrowserApp& app, PortalClient& portal)
+    FrameWindow(platform::LinuxPlatform& platform, BrowserApp& app, PortalClient& portal,
+                DownloadsWindow* downloads)
         : m_platform(platform) {
         const StartupState& state = app.state();
         MainFrame::Services services{m_window,
@@ -105,7 +107,12 @@ public:
                                &platform.registry(),
                                "file://" + (state.installFolder / "ehcac").string(),
                                state.installFolder.string(),
-                               &portal};
+                               &portal,
+                               // With downloads running the user is asked before the program ends.
+                               [this, downloads] {
+                                   return !downloads ||
+                                          downloads->confirmQuit(m_platform.messageBox(), m_frame->id());
+                               }};
         m_frame = std::make_unique<MainFrame>(services, std::move(setup));
     }
     ~FrameWindow() override {
@@ -133,10 +140,22 @@ private:
 
 } // namespace
 
+void GtkStartupUi::createDownloads(BrowserApp& app) {
+    if (m_downloadsWindow || !app.language())
+        return;
+    m_downloads = std::make_unique<platform::WebKitDownloads>(m_platform.browsers().context());
+    std::array<platform::Colour, 8> colours{};
+    std::copy(app.language()->colours().begin(), app.language()->colours().end(), colours.begin());
+    m_downloadsView = std::make_unique<platform::GtkDownloadsView>(colours);
+    m_downloadsWindow = std::make_unique<DownloadsWindow>(*m_downloads, *m_downloadsView, *app.language());
+    m_downloads->setChooserTitle(browserText(*app.language(), browser_text::kSaveFileTitle));
+}
+
 std::unique_ptr<MainWindow> GtkStartupUi::createMainFrame(BrowserApp& app) {
     // Another start finds this copy by its main window's class.
     platform::LinuxPlatform::setWindowClass(app.state().windowClassName);
-    auto window = std::make_unique<FrameWindow>(m_platform, app, m_portal);
+    createDownloads(app);
+    auto window = std::make_unique<FrameWindow>(m_platform, app, m_portal, m_downloadsWindow.get());
     if (!window->create())
         return nullptr;
     return window;

@@ -6,8 +6,11 @@
 
 #include "app/BrowserApp.h"
 #include "app/StartupServices.h"
+#include "frames/DownloadsWindow.h"
 #include "platform/LanguageStrings.h"
+#include "platform/linux/GtkDownloadsView.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/WebKitDownloads.h"
 #include "portal/PortalClient.h"
 
 namespace tolva {
@@ -71,8 +74,15 @@ public:
     std::unique_ptr<MainWindow> createMainFrame(BrowserApp& app) override;
 
 private:
+    // The downloads of the whole run and their window, made with the first
+    // main frame (they need its language package) and kept until the end.
+    void createDownloads(BrowserApp& app);
+
     platform::LinuxPlatform& m_platform;
     PortalClient& m_portal;
+    std::unique_ptr<platform::WebKitDownloads> m_downloads;
+    std::unique_ptr<platform::GtkDownloadsView> m_downloadsView;
+    std::unique_ptr<DownloadsWindow> m_downloadsWindow;
 };
 
 } // namespace tolva

@@ -1,4 +1,5 @@
 #include "PortalServer.h"
+#include "TestFiles.h"
 
 #include "Accounts.h"
 #include "BookmarkHtml.h"
@@ -96,6 +97,7 @@ std::string PortalServer::start(const ServerOptions& options) {
         std::vector<std::filesystem::path>{options.dataFolder / "downloads", options.builtDownloads},
         baseAddress);
     m_portal = std::make_unique<PortalContext>(PortalContext{m_database, baseAddress, m_signIns});
+    addTestFileRoutes(*m_http, options.dataFolder / "files");
     addRoutes();
     return {};
 }

@@ -114,6 +114,14 @@ void BrowserPanel::DownloadComplete() {
     m_owner.panelEvents(m_controlId).DownloadComplete();
 }
 
+std::string BrowserPanel::ProblemPage(const platform::PageProblem& problem) {
+    return m_owner.panelEvents(m_controlId).ProblemPage(problem);
+}
+
+void BrowserPanel::SecurityChange(platform::PageSecurity security) {
+    m_owner.panelEvents(m_controlId).SecurityChange(security);
+}
+
 bool BrowserPanel::ShowContextMenu(Point screen) {
     return m_site.ShowContextMenu(screen);
 }

@@ -55,6 +55,8 @@ public:
     void TitleChange(const std::string& title) override;
     void DownloadBegin() override;
     void DownloadComplete() override;
+    std::string ProblemPage(const platform::PageProblem& problem) override;
+    void SecurityChange(platform::PageSecurity security) override;
 
     // Host hooks, answered here.
     bool ShowContextMenu(Point screen) override;

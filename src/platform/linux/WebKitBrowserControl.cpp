@@ -271,6 +271,7 @@ void WebKitBrowserControl::connectSignals() {
                      G_CALLBACK(Signals::focusMessage), this);
     g_signal_connect(m_scripts.get(), "script-message-received::external",
                      G_CALLBACK(Signals::externalMessage), this);
+    m_problemPages = std::make_unique<WebKitProblemPages>(view, m_scripts.get(), [this] { return m_events; });
 }
 
 WebKitBrowserControl::~WebKitBrowserControl() {
