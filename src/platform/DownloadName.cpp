@@ -28,6 +28,15 @@ std::string_view cutUtf8(std::string_view text, size_t bytes) {
     return text.substr(0, end);
 }
 
+// Leading dots would hide the file (or name "." and ".."); trailing dots and
+// spaces are lost by some file systems the file may be copied to.
+void trimDotsAndSpaces(std::string& name) {
+    size_t first = name.find_first_not_of(". ");
+    name = first == std::string::npos ? std::string() : name.substr(first);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '.'))
+        name.pop_back();
+}
+
 } // namespace
 
 std::string safeDownloadName(std::string_view suggested) {
@@ -42,20 +51,17 @@ std::string safeDownloadName(std::string_view suggested) {
             continue;
         name += c;
     }
-    size_t first = name.find_first_not_of(". ");
-    name = first == std::string::npos ? std::string() : name.substr(first);
-    while (!name.empty() && (name.back() == ' ' || name.back() == '.'))
-        name.pop_back();
-    if (name.empty())
-        return std::string(kFallbackName);
+    trimDotsAndSpaces(name);
     if (name.size() > kMaxNameBytes) {
         size_t ext = extensionStart(name);
         std::string_view extension =
             ext != std::string::npos && name.size() - ext < 32 ? std::string_view(name).substr(ext) : "";
         std::string stem(cutUtf8(name, kMaxNameBytes - extension.size()));
         name = stem + std::string(extension);
+        // The cut may have left a space or dot at the end.
+        trimDotsAndSpaces(name);
     }
-    return name;
+    return name.empty() ? std::string(kFallbackName) : name;
 }
 
 std::string freeDownloadName(std::string_view name, const std::function<bool(const std::string&)>& taken) {

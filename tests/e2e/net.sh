@@ -7,7 +7,9 @@
 # downloads window showing its progress), that a second copy gets " (1)",
 # that a cancelled download leaves neither file nor ".part", that a refused
 # port shows the problem page with the typed address kept, and that the
-# certificate page's "Continue" lets that host in and no other.
+# certificate page's "Continue" lets that host in and no other, that a page
+# whose web process ended shows a notice with "Reload", and that a
+# download whose server vanishes fails without leaving a file behind.
 # Usage: net.sh INSTALL_DIR PORTAL_BINARY   (run under xvfb-run)
 set -uo pipefail
 install_src=$1
@@ -62,13 +64,21 @@ openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=localhost -days 2 -keyout "$
 mkdir -p "$work/site" && echo '<html><head><title>Secret site</title></head><body>secret</body></html>' >"$work/site/index.html"
 tls_port=$(free_port)
 python3 - "$tls_port" "$work" >"$work/tls.log" 2>&1 <<'PY' &
-import http.server, ssl, sys, functools
+import http.server, ssl, sys
 port, work = int(sys.argv[1]), sys.argv[2]
-handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=work + "/site")
-server = http.server.ThreadingHTTPServer(("0.0.0.0", port), handler)
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 context.load_cert_chain(work + "/cert.pem", work + "/key.pem")
-server.socket = context.wrap_socket(server.socket, server_side=True)
+class Handler(http.server.SimpleHTTPRequestHandler):
+    timeout = 10
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, directory=work + "/site", **kwargs)
+class Server(http.server.ThreadingHTTPServer):
+    # The handshake happens in each connection's own thread: a client that
+    # connects and says nothing must not stop the others.
+    def get_request(self):
+        sock, address = self.socket.accept()
+        return context.wrap_socket(sock, server_side=True, do_handshake_on_connect=False), address
+server = Server(("0.0.0.0", port), Handler)
 print("ready", flush=True)
 server.serve_forever()
 PY
@@ -174,9 +184,36 @@ press_page_button 2
 wait_for 20 title_is "Secret site" || fail "Continue did not load the site (title: $(title))"
 sleep 1
 import -window root "$shots/net-certificate-continued.png"
+# 6. The web process ends: the page shows the notice, "Reload" brings it back.
+descendants() { local p; for p in $(pgrep -P "$1"); do echo "$p"; descendants "$p"; done; }
+web_processes() { for p in $(descendants "$browser"); do [[ $(cat /proc/$p/comm 2>/dev/null) == WebKitWebProces* ]] && echo "$p"; done; }
+# SIGKILL: the engine handles SIGSEGV itself (its JavaScript engine uses it).
+for p in $(web_processes); do kill -KILL "$p"; done
+wait_for 20 title_is "This page stopped" || fail "no notice after the web process ended (title: $(title))"
+sleep 1
+import -window root "$shots/net-process-ended.png"
+press_page_button 1
+wait_for 20 title_is "Secret site" || fail "Reload did not bring the page back (title: $(title))"
+kill -0 "$browser" 2>/dev/null || fail "the program ended with its web process"
+
+fetched=$(grep -c '"GET / ' "$work/tls.log")
 type_address "https://127.0.0.2:$tls_port/"
 wait_for 20 title_is "The page could not be opened" || fail "a second host was let in with the first one's exception (title: $(title))"
-[[ $(grep -c '"GET / ' "$work/tls.log") -eq 1 ]] || fail "the second host's page was fetched"
+[[ $(grep -c '"GET / ' "$work/tls.log") -eq $fetched ]] || fail "the second host's page was fetched"
+
+# 7. The server vanishes mid-download: the download fails, and no cut-short
+# file is left looking whole.
+cp "$work/portal/files/large.bin" "$work/portal/files/vanish.bin"
+type_address "http://$address/files/vanish.bin?pace=400"
+vanish_part() { [[ -e "$TOLVA_DOWNLOAD_FOLDER/vanish.bin.part" ]]; }
+wait_for 20 vanish_part || fail "no .part file while vanish.bin downloads"
+sleep 1
+kill "$portal" && wait "$portal" 2>/dev/null
+portal=""
+vanish_gone() { [[ ! -e "$TOLVA_DOWNLOAD_FOLDER/vanish.bin" && ! -e "$TOLVA_DOWNLOAD_FOLDER/vanish.bin.part" ]]; }
+wait_for 20 vanish_gone || fail "the broken-off download left $(ls "$TOLVA_DOWNLOAD_FOLDER")"
+sleep 1
+import -window root "$shots/net-download-failed.png"
 
 [[ $failures -eq 0 ]] && echo "net: all checks passed"
 [[ $failures -eq 0 ]] || { echo "--- browser output"; tail -30 "$work/browser.out"; echo "--- https log"; cat "$work/tls.log"; }

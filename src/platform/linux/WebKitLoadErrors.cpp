@@ -157,8 +157,9 @@ std::string hostOf(const std::string& url) {
     GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
     if (!uri)
         return {};
-    const gchar* host = g_uri_get_host(uri);
-    std::string result = host ? host : "";
+    // Host names are compared without regard to case.
+    GCharPtr host(g_uri_get_host(uri) ? g_ascii_strdown(g_uri_get_host(uri), -1) : nullptr);
+    std::string result = host ? host.get() : "";
     g_uri_unref(uri);
     return result;
 }

@@ -23,7 +23,7 @@ std::vector<CertificateProblem> certificateProblems(guint flags);
 // Subject, issuer, validity and SHA-256 fingerprint of a certificate.
 CertificateDetails certificateDetails(GTlsCertificate* certificate);
 
-// The host part of an address; empty when it has none.
+// The host part of an address, in lower case; empty when it has none.
 std::string hostOf(const std::string& url);
 
 } // namespace tolva::platform

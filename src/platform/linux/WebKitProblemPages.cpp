@@ -109,10 +109,25 @@ struct WebKitProblemPages::Signals {
             page.url = webkit_uri_response_get_uri(reply);
             page.host = hostOf(page.url);
             page.httpStatus = static_cast<int>(status);
-            self(data)->show(page);
+            // Not from inside the engine's decision: the page loads once it has returned.
+            WebKitProblemPages* p = self(data);
+            p->m_deferred = page;
+            if (!p->m_deferredSource)
+                p->m_deferredSource = g_idle_add(showDeferred, p);
             return TRUE;
         }
         return FALSE;
+    }
+
+    static gboolean showDeferred(gpointer data) {
+        WebKitProblemPages* p = self(data);
+        p->m_deferredSource = 0;
+        if (p->m_deferred) {
+            PageProblem page = std::move(*p->m_deferred);
+            p->m_deferred.reset();
+            p->show(page);
+        }
+        return G_SOURCE_REMOVE;
     }
 
     static void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
@@ -166,6 +181,8 @@ WebKitProblemPages::WebKitProblemPages(WebKitWebView* view, WebKitUserContentMan
 }
 
 WebKitProblemPages::~WebKitProblemPages() {
+    if (m_deferredSource)
+        g_source_remove(m_deferredSource);
     g_signal_handlers_disconnect_by_data(m_view, this);
     g_signal_handlers_disconnect_by_data(m_scripts, this);
 }

@@ -43,6 +43,9 @@ private:
     std::optional<PageProblem> m_problem;
     // The refused certificate of that problem, for "Continue to this site".
     GObjectPtr<GTlsCertificate> m_certificate;
+    // An HTTP error page waiting for the engine's response decision to return.
+    std::optional<PageProblem> m_deferred;
+    unsigned m_deferredSource = 0;
     bool m_loadingProblemPage = false;
     bool m_showingProblemPage = false;
 };
