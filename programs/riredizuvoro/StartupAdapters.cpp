@@ -14,6 +14,7 @@
 #include "platform/linux/GtkTopWindow.h"
 #include "portal/CheckConnection.h"
 #include "portal/PageCacheFiles.h"
+#include "web/BrowserTexts.h"
 #include "workers/PackageDownload.h"
 
 #include "skin/SkinPackage.h"
@@ -170,7 +171,7 @@ private:
 class FrameWindow : public MainWindow {
 public:
     FrameWindow(platform::LinuxPlatform& platform, BrowserApp& app, PortalClient& portal,
-                std::atomic<bool>& restart)
+                std::atomic<bool>& restart, DownloadsWindow* downloads)
         : m_platform(platform), m_language(app.language()) {
         const StartupState& state = app.state();
         MainFrame::Services services{m_window,
@@ -206,7 +207,12 @@ public:
                                    Connectivity& c = app.services().connectivity;
                                    return !c.workOffline() && c.connected(false);
                                },
-                               &restart};
+                               &restart,
+                               // With downloads running the user is asked before the program ends.
+                               [this, downloads] {
+                                   return !downloads ||
+                                          downloads->confirmQuit(m_platform.messageBox(), m_frame->id());
+                               }};
         m_frame = std::make_unique<MainFrame>(services, std::move(setup));
     }
     ~FrameWindow() override {
@@ -236,10 +242,22 @@ private:
 
 } // namespace
 
+void GtkStartupUi::createDownloads(BrowserApp& app) {
+    if (m_downloadsWindow || !app.language())
+        return;
+    m_downloads = std::make_unique<platform::WebKitDownloads>(m_platform.browsers().context());
+    std::array<platform::Colour, 8> colours{};
+    std::copy(app.language()->colours().begin(), app.language()->colours().end(), colours.begin());
+    m_downloadsView = std::make_unique<platform::GtkDownloadsView>(colours);
+    m_downloadsWindow = std::make_unique<DownloadsWindow>(*m_downloads, *m_downloadsView, *app.language());
+    m_downloads->setChooserTitle(browserText(*app.language(), browser_text::kSaveFileTitle));
+}
+
 std::unique_ptr<MainWindow> GtkStartupUi::createMainFrame(BrowserApp& app) {
     // Another start finds this copy by its main window's class.
     platform::LinuxPlatform::setWindowClass(app.state().windowClassName);
-    auto window = std::make_unique<FrameWindow>(m_platform, app, m_portal, m_restart);
+    createDownloads(app);
+    auto window = std::make_unique<FrameWindow>(m_platform, app, m_portal, m_restart, m_downloadsWindow.get());
     if (!window->create())
         return nullptr;
     return window;

@@ -9,8 +9,11 @@
 #include "app/BrowserApp.h"
 #include "app/ExitProcessing.h"
 #include "app/StartupServices.h"
+#include "frames/DownloadsWindow.h"
 #include "platform/LanguageStrings.h"
+#include "platform/linux/GtkDownloadsView.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/WebKitDownloads.h"
 #include "portal/PortalClient.h"
 #include "workers/BackgroundWorkers.h"
 
@@ -109,10 +112,17 @@ public:
     bool restartRequested() const { return m_restart; }
 
 private:
+    // The downloads of the whole run and their window, made with the first
+    // main frame (they need its language package) and kept until the end.
+    void createDownloads(BrowserApp& app);
+
     platform::LinuxPlatform& m_platform;
     PortalClient& m_portal;
     std::atomic<bool> m_restart{false};
     std::function<void(bool restart)> m_requestExit;
+    std::unique_ptr<platform::WebKitDownloads> m_downloads;
+    std::unique_ptr<platform::GtkDownloadsView> m_downloadsView;
+    std::unique_ptr<DownloadsWindow> m_downloadsWindow;
 };
 
 } // namespace tolva

@@ -1,4 +1,5 @@
 #include "PortalServer.h"
+#include "TestFiles.h"
 
 #include "Accounts.h"
 #include "BookmarkHtml.h"
@@ -104,6 +105,7 @@ std::string PortalServer::start(const ServerOptions& options) {
     m_trustedProxy = options.trustedProxy;
     m_portal =
         std::make_unique<PortalContext>(PortalContext{m_database, baseAddress, options.passwordIterations});
+    addTestFileRoutes(*m_http, options.dataFolder / "files");
     addRoutes();
     return {};
 }

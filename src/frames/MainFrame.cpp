@@ -18,7 +18,9 @@
 #include "settings/PortalEndpoints.h"
 #include "settings/Settings.h"
 #include "skin/ParseLayout.h"
+#include "web/BrowserTexts.h"
 #include "web/ContextMenuArea.h"
+#include "web/ErrorPage.h"
 #include "web/MainFramePanels.h"
 #include "web/TranslateForControl.h"
 
@@ -94,6 +96,13 @@ public:
     void FindResult(unsigned matches) override {
         if (m_controlId == kContentPanelId)
             m_frame.findResult(matches);
+    }
+    std::string ProblemPage(const platform::PageProblem& problem) override {
+        return m_frame.problemPage(problem);
+    }
+    void SecurityChange(platform::PageSecurity security) override {
+        if (m_controlId == kContentPanelId)
+            m_frame.contentSecurityChanged(security);
     }
 
 private:
@@ -633,6 +642,11 @@ void MainFrame::showAddress(const std::string& url) {
     if (m_addressBar)
         m_addressBar->pageCompleted(url, m_setup.endpoints.homePage, reportingServer());
     // The lock follows the page even in a skin without an address field.
+    // A problem page, or a page whose certificate failed the checks, is never secure.
+    if (m_pageSecurity != platform::PageSecurity::Normal) {
+        setLock(false);
+        return;
+    }
     switch (lockChangeFor(m_lockShown, url)) {
     case LockChange::Draw:
         setLock(true);
@@ -814,6 +828,7 @@ void MainFrame::contentBeforeNavigate(const platform::NavigationRequest& request
     }
     m_navigating = true;
     m_pendingAddress = request.url;
+    m_pageSecurity = platform::PageSecurity::Normal;
     showAddress(request.url);
 }
 
@@ -829,6 +844,26 @@ void MainFrame::contentDocumentComplete(const std::string& url, bool topLevel) {
     if (!url.starts_with("about:") && url == m_pendingAddress)
         m_pendingAddress.clear();
     m_navigating = false;
+}
+
+// ---------------------------------------------------------------------------
+// Pages that could not be shown
+
+std::string MainFrame::problemPage(const platform::PageProblem& problem) const {
+    const SkinSettings& skin = m_skin->settings();
+    ProblemPageColours colours{
+        skin.colour(SkinColourString::StatusBackground), skin.colour(SkinColourString::StatusText),
+        skin.colour(SkinColourString::ProgressBar), skin.colour(SkinColourString::StatusBackground)};
+    return problemPageMarkup(problem, m_setup.language, colours);
+}
+
+void MainFrame::contentSecurityChanged(platform::PageSecurity security) {
+    m_pageSecurity = security;
+    if (security == platform::PageSecurity::Normal)
+        return;
+    setLock(false);
+    if (security == platform::PageSecurity::CertificateAllowed)
+        setStatusText(browserText(m_setup.language, browser_text::kCertificateAllowedStatus));
 }
 
 // ---------------------------------------------------------------------------
@@ -1103,8 +1138,12 @@ void MainFrame::storeProfile() {
     m_profile.storeClosing(values);
 }
 
+bool MainFrame::closeConfirmed() const {
+    return !m_setup.confirmClose || m_setup.confirmClose();
+}
+
 void MainFrame::close() {
-    if (m_closed)
+    if (m_closed || !closeConfirmed())
         return;
     m_closing = true;
     if (m_setup.launchMode != LaunchMode::Maintenance) {

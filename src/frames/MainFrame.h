@@ -130,6 +130,8 @@ public:
         std::function<bool()> online = {};
         // Set when the program is to start again once the frame has closed.
         std::atomic<bool>* restart = nullptr;
+        // Asked before the window closes (downloads still running); false keeps it open.
+        std::function<bool()> confirmClose = nullptr;
     };
 
     MainFrame(Services services, Setup setup);
@@ -241,6 +243,8 @@ public:
     // Stores the placement and profile values (launch mode 0) and closes the window.
     void close();
     bool isClosed() const { return m_closed; }
+    // Whoever the frame must ask before closing agrees (running downloads).
+    bool closeConfirmed() const;
 
     // --- SkinWindow -------------------------------------------------------------------------
     bool showsTitle() const override { return true; }
@@ -439,6 +443,12 @@ private:
     void contentNavigateComplete(bool topLevel);
     void contentDocumentComplete(const std::string& url, bool topLevel);
     void contentTitleChanged(const std::string& title);
+    // A page of our own in place of one that could not be shown, in the
+    // language package's words and the skin's colours.
+    std::string problemPage(const platform::PageProblem& problem) const;
+    // The content page committed: problem pages and accepted certificate
+    // problems never draw the lock; the latter say so in the status line.
+    void contentSecurityChanged(platform::PageSecurity security);
     void commandStateChanged(platform::BrowserCommandState command, bool enable);
     void setStopEnabled(bool enabled);
     // The address field and the lock follow a top-level address.
@@ -486,6 +496,7 @@ private:
     int m_mailState = 0;
     std::string m_statusText;
     bool m_lockShown = false;
+    platform::PageSecurity m_pageSecurity = platform::PageSecurity::Normal;
     int m_progress = kProgressEmpty;
     bool m_backAllowed = false;
     bool m_forwardAllowed = false;

@@ -68,5 +68,50 @@ constexpr int kLoginMissing = 4015; // no user id or password, and none remember
 constexpr int kRegistered = 4017;   // a new account was made
 constexpr int kAccountUpdated = 4019;
 } // namespace language_string
+// Pages and windows of the browser's own: problem pages, downloads (9100-9199).
+namespace browser_text {
+constexpr int kProblemTitle = 9100;       // window title of a page that could not be opened
+constexpr int kNameNotFound = 9101;       // the server's name does not resolve
+constexpr int kRefused = 9102;            // the server refused the connection
+constexpr int kTimedOut = 9103;           // the server did not answer in time
+constexpr int kReset = 9104;              // the connection broke off
+constexpr int kTooManyRedirects = 9105;   // redirections without end
+constexpr int kHttpError = 9106;          // an error status and no page; %1 the status
+constexpr int kOtherLoadError = 9107;     // anything else; the engine's words follow
+constexpr int kTryAgain = 9108;           // the button that loads the address again
+constexpr int kAddressLabel = 9109;       // "Address"
+constexpr int kCertificateTitle = 9110;   // heading of the certificate page
+constexpr int kCertificateExpired = 9111; // the reasons a certificate is refused, 9111..9117
+constexpr int kCertificateNotYetValid = 9112;
+constexpr int kCertificateUnknownIssuer = 9113;
+constexpr int kCertificateWrongName = 9114;
+constexpr int kCertificateRevoked = 9115;
+constexpr int kCertificateInsecure = 9116;
+constexpr int kCertificateOther = 9117;
+constexpr int kContinueToSite = 9118;     // the button that accepts the certificate for the run
+constexpr int kCertificateSubject = 9119; // labels of the certificate's details, 9119..9124
+constexpr int kCertificateIssuer = 9120;
+constexpr int kCertificateValidFrom = 9121;
+constexpr int kCertificateValidUntil = 9122;
+constexpr int kCertificateFingerprint = 9123;
+constexpr int kCertificateHost = 9124;
+constexpr int kProcessEndedTitle = 9125;        // heading of the notice of a page that stopped
+constexpr int kProcessEnded = 9126;             // what happened to it
+constexpr int kReload = 9127;                   // the notice's button
+constexpr int kCertificateAllowedStatus = 9128; // the status line of a page with an accepted certificate
+constexpr int kContinueWarning = 9129;          // said beside "Continue to this site"
+constexpr int kDownloadsTitle = 9130;           // the downloads window
+constexpr int kDownloadCancel = 9131;
+constexpr int kDownloadOpenFolder = 9132;
+constexpr int kDownloadsClearFinished = 9133;
+constexpr int kDownloadBytes = 9134;    // %1 of %2
+constexpr int kDownloadRate = 9135;     // %1/s
+constexpr int kDownloadTimeLeft = 9136; // %1 left
+constexpr int kDownloadDone = 9137;
+constexpr int kDownloadFailed = 9138; // Failed: %1
+constexpr int kDownloadCancelled = 9139;
+constexpr int kConfirmQuitDownloads = 9140; // asked before closing with downloads running
+constexpr int kSaveFileTitle = 9141;        // the title of the save-file chooser
+} // namespace browser_text
 
 } // namespace tolva

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Geometry.h"
+#include "platform/PageProblem.h"
 #include "platform/Window.h"
 
 #include <memory>
@@ -65,6 +66,13 @@ public:
     virtual void TitleChange(const std::string&) {}
     virtual void DownloadBegin() {}
     virtual void DownloadComplete() {}
+    // A page could not be shown. The answer is the markup of a page of the
+    // program's own shown in its place, under the failed address; empty: the
+    // control shows nothing of its own.
+    virtual std::string ProblemPage(const PageProblem&) { return {}; }
+    // The top-level page committed; says whether it is a problem page or came
+    // over a certificate the user accepted despite its problems.
+    virtual void SecurityChange(PageSecurity) {}
 
     // Host hooks. The pointer asks for a context menu at a screen point; true
     // means the host handled it and the control shows no menu of its own.

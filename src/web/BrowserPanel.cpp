@@ -118,6 +118,14 @@ void BrowserPanel::FindResult(unsigned matches) {
     m_owner.panelEvents(m_controlId).FindResult(matches);
 }
 
+std::string BrowserPanel::ProblemPage(const platform::PageProblem& problem) {
+    return m_owner.panelEvents(m_controlId).ProblemPage(problem);
+}
+
+void BrowserPanel::SecurityChange(platform::PageSecurity security) {
+    m_owner.panelEvents(m_controlId).SecurityChange(security);
+}
+
 bool BrowserPanel::ShowContextMenu(Point screen) {
     return m_site.ShowContextMenu(screen);
 }

@@ -56,6 +56,8 @@ public:
     void DownloadBegin() override;
     void DownloadComplete() override;
     void FindResult(unsigned matches) override;
+    std::string ProblemPage(const platform::PageProblem& problem) override;
+    void SecurityChange(platform::PageSecurity security) override;
 
     // Host hooks, answered here.
     bool ShowContextMenu(Point screen) override;

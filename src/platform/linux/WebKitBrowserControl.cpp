@@ -341,6 +341,7 @@ void WebKitBrowserControl::connectSignals() {
     g_signal_connect(finder, "counted-matches", G_CALLBACK(Signals::countedMatches), this);
     g_signal_connect(finder, "found-text", G_CALLBACK(Signals::foundText), this);
     g_signal_connect(finder, "failed-to-find-text", G_CALLBACK(Signals::failedToFindText), this);
+    m_problemPages = std::make_unique<WebKitProblemPages>(view, m_scripts.get(), [this] { return m_events; });
 }
 
 WebKitBrowserControl::~WebKitBrowserControl() {

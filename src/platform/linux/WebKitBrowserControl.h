@@ -2,7 +2,9 @@
 
 #include "platform/BrowserControl.h"
 #include "platform/linux/CairoHandles.h"
+#include "platform/linux/WebKitProblemPages.h"
 
+#include <memory>
 #include <string>
 
 typedef struct _GtkWidget GtkWidget;
@@ -76,6 +78,8 @@ private:
     std::string m_findText;
     // The "about:" address whose markup the view shows as about:blank; empty otherwise.
     std::string m_aboutUrl;
+    // Failed loads, certificate problems and ended web processes: pages of our own.
+    std::unique_ptr<WebKitProblemPages> m_problemPages;
 };
 
 } // namespace tolva::platform
