@@ -87,7 +87,6 @@ constexpr platform::MessageId kRefreshFavourites = 0x543;     // the favourites 
 constexpr platform::MessageId kToggleSidePane = 0x568;        // show or hide the side pane
 
 // --- The update worker and the notification poll ---------------------------
-constexpr platform::MessageId kNotificationCount = 0x487; // word: the portal's notification count
 // Thread messages to the user-interface thread (no window).
 constexpr platform::MessageId kUpdateProgress = 0x496;  // word: 0 as a transfer begins, then its percentage
 constexpr platform::MessageId kUpdateCheckDone = 0x497; // the program and updater check has finished

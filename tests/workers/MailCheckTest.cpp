@@ -201,7 +201,10 @@ TEST_F(MailCheckDovecotTls, LogsInOverTlsWhenTheServerOffersIt) {
     world.start();
     ASSERT_TRUE(world.waitUntil([&] { return !world.counts().empty(); })) << server.log();
     EXPECT_EQ(world.counts().front(), 4u);
-    EXPECT_GE(logLines(server.log(), {"Login: user=<gus>", "TLS"}), 1) << server.log();
+    // The server may write its login line a moment after the count has arrived.
+    EXPECT_TRUE(world.waitUntil([&] {
+        return logLines(server.log(), {"Login: user=<gus>", "TLS"}) >= 1;
+    })) << server.log();
 }
 
 TEST_F(MailCheckDovecotTls, AnUntrustedCertificateGetsNoPassword) {
