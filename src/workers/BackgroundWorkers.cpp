@@ -14,7 +14,10 @@ BackgroundWorkers::BackgroundWorkers(BackgroundSetup setup)
 
 BackgroundWorkers::~BackgroundWorkers() {
     stopAll();
-    // The update worker goes first: it may still start the usage worker.
+    // The update worker goes first: it may still start the usage worker. Exit has read its
+    // counters already, so a transfer still running is of no use any more.
+    if (m_updater)
+        m_updater->cancel();
     m_updater.reset();
     m_notification.reset();
     m_ping.reset();

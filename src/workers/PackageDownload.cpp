@@ -48,7 +48,7 @@ int PackageDownload::download(std::string_view remoteName, const std::filesystem
         exchange.host = portal.host;
     if (exchange.host.find(':') == std::string::npos)
         exchange.port = portal.port;
-    if (!Send(exchange, m_client))
+    if (!Send(exchange, m_client, m_cancel))
         return kFailed;
 
     // The reply goes beside the file first, so a broken transfer never replaces a good file.
@@ -62,6 +62,8 @@ int PackageDownload::download(std::string_view remoteName, const std::filesystem
     size_t total = 0;
     bool complete = false;
     for (;;) {
+        if (m_cancel && m_cancel->load())
+            break;
         std::ptrdiff_t got = exchange.request->read(chunk.data(), chunk.size());
         if (got <= 0) {
             complete = got == 0;

@@ -3,6 +3,7 @@
 #include "platform/LzExpand.h"
 #include "settings/PortalEndpoints.h"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -34,6 +35,8 @@ public:
           m_lz(lz) {}
 
     void setProgress(Progress progress) { m_progress = std::move(progress); }
+    // A transfer gives up soon after *cancel becomes true (nothing is then written).
+    void setCancel(const std::atomic<bool>* cancel) { m_cancel = cancel; }
 
     // Downloads the remote name into the local file (replaced only once the whole reply is in).
     // A reply that begins with "<" or "er" (any letter case) is an error page or error text,
@@ -57,6 +60,7 @@ private:
     std::filesystem::path m_installFolder;
     platform::LzExpand& m_lz;
     Progress m_progress;
+    const std::atomic<bool>* m_cancel = nullptr;
 };
 
 } // namespace tolva

@@ -111,6 +111,7 @@ void UpdateWorker::run() {
     m_setup.state.checkComplete = false;
     PackageDownload download(m_setup.client, endpoints, m_setup.installFolder, m_setup.lz);
     download.setProgress([this](int percent) { postProgress(percent); });
+    download.setCancel(&m_cancel);
     checkPackage(download, endpoints, true);
     checkPackage(download, endpoints, false);
     checkPrograms(download, endpoints);
@@ -119,7 +120,8 @@ void UpdateWorker::run() {
 void UpdateWorker::registerInstallation(const PortalEndpoints& endpoints) {
     const std::string code = m_setup.settings.text(field::kDistributionCode);
     std::string host = endpoints.reportingHost.empty() ? std::string() : "http://" + endpoints.reportingHost;
-    auto reply = FetchWhole(m_setup.client, host + "/servlet/my?e=au&f=r&sos=" + code, kMaxTextSize);
+    auto reply =
+        FetchWhole(m_setup.client, host + "/servlet/my?e=au&f=r&sos=" + code, kMaxTextSize, &m_cancel);
     if (!reply || !startsWithOk(*reply) || reply->size() < 3) {
         platform::logLine("the installation was not registered; the next start tries again");
         return;
@@ -134,7 +136,7 @@ bool UpdateWorker::refreshConfiguration(const PortalEndpoints& endpoints) {
     const std::string code = m_setup.settings.text(field::kDistributionCode);
     auto text =
         FetchWhole(m_setup.client, endpoints.downloadBase + endpoints.downloadPath + "ser/" + code + ".txt",
-                   kMaxTextSize);
+                   kMaxTextSize, &m_cancel);
     if (!text)
         return false;
     DistributionConfig config = DistributionConfig::parse(*text);
@@ -153,7 +155,7 @@ void UpdateWorker::checkPackage(PackageDownload& download, const PortalEndpoints
     const std::string folder = skin ? "skin/" : "lang/";
     auto version = FetchWhole(
         m_setup.client, endpoints.downloadBase + endpoints.downloadFolder + folder + baseName(name) + ".ver",
-        kMaxTextSize);
+        kMaxTextSize, &m_cancel);
     const int own = skin ? m_setup.skinVersion : m_setup.languageVersion;
     if (!version || !serverVersionIsNewer(own, *version))
         return;
@@ -175,7 +177,7 @@ bool UpdateWorker::fetchSignature(const PortalEndpoints& endpoints, std::string_
                                   const fs::path& path) {
     auto signature = FetchWhole(
         m_setup.client, endpoints.downloadHost + endpoints.downloadFolder + std::string(name) + ".sig",
-        Signature::kMaxFileSize);
+        Signature::kMaxFileSize, &m_cancel);
     if (!signature) {
         platform::logLine("no signature for " + std::string(name) +
                           " on the portal: nothing of it is staged");
@@ -190,7 +192,7 @@ bool UpdateWorker::fetchSignature(const PortalEndpoints& endpoints, std::string_
 
 void UpdateWorker::checkPrograms(PackageDownload& download, const PortalEndpoints& endpoints) {
     auto list = FetchWhole(m_setup.client, endpoints.downloadBase + endpoints.downloadFolder + "download.ver",
-                           kMaxTextSize);
+                           kMaxTextSize, &m_cancel);
     if (!list || list->empty())
         return;
     postProgress(0);

@@ -84,6 +84,8 @@ public:
 
     void start();
     void join();
+    // Any thread: the pass ends soon, a transfer in flight given up (its file is not kept).
+    void cancel() { m_cancel = true; }
     // Runs the whole pass on the calling thread (the worker's, or a test's).
     void run();
 
@@ -101,6 +103,7 @@ private:
     void postProgress(int percent);
 
     UpdateWorkerSetup m_setup;
+    std::atomic<bool> m_cancel{false};
     std::thread m_worker;
 };
 
