@@ -157,6 +157,22 @@ measure() { # connections url [header]
                   END { print n + 0 }' <<<"$out")
     echo "${rate:-0} ${p99:-?} $failed"
 }
+# Waits until the portal has worked off what a run left queued (sign-ins
+# still hashing): three keep-alive requests in a row answer within 100 ms each,
+# or a minute passes.
+settle() { # port
+    local quick=0 start
+    for _ in $(seq 600); do
+        start=$(date +%s%N)
+        http_body GET "$1" /z1000/update "" "" >/dev/null 2>&1 || true
+        if (($(date +%s%N) - start < 100000000)); then
+            ((++quick >= 3)) && return
+        else
+            quick=0
+            sleep 0.1
+        fi
+    done
+}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
 # PostgreSQL: a cluster of the run's own on a free port.
@@ -184,12 +200,14 @@ run_setup() { # label port-of-front [ports of every process...]
     local label=$1 front=$2 session conns
     session=$(make_account "$front")
     for conns in $connection_counts; do
+        settle "$front"
         read -r static_rate static_p99 static_failed < <(measure "$conns" "http://127.0.0.1:$static_port/tolvamain.htm")
         printf '%-52s %5s %10s %6s %9s %7s\n' "$label: nginx static" "$conns" "$static_rate" "1.00" "$static_p99" \
             "$static_failed"
-        for row in "e=log|/servlet/my?e=log&f=l&uid=bench&wpassw=secret|" \
-            "listing of 500 links|/servlet/my?e=urlu&f=f&uid=bench&cat=1&wri=Y|Cookie: $session"; do
+        for row in "listing of 500 links|/servlet/my?e=urlu&f=f&uid=bench&cat=1&wri=Y|Cookie: $session" \
+            "e=log|/servlet/my?e=log&f=l&uid=bench&wpassw=secret|"; do
             IFS='|' read -r name target header <<<"$row"
+            settle "$front"
             read -r rate p99 failed < <(measure "$conns" "http://127.0.0.1:$front$target" "$header")
             printf '%-52s %5s %10s %6s %9s %7s\n' "$label: $name" "$conns" "$rate" "$(ratio "$rate" "$static_rate")" \
                 "$p99" "$failed"

@@ -226,7 +226,7 @@ std::string Database::migrate() {
         return m_engine->name() + " is at schema version " + std::to_string(version) +
                ", newer than this server's " + std::to_string(steps.size());
     for (std::size_t step = static_cast<std::size_t>(version); step < steps.size(); ++step) {
-        if (!db.exec(steps[step]))
+        if (!db.exec(steps[step].c_str()))
             return "cannot bring " + m_engine->name() + " to schema version " + std::to_string(step + 1);
     }
     if (version < static_cast<int>(steps.size())) {

@@ -137,7 +137,7 @@ public:
     // How many connections one server process may hold at once (0: no limit).
     virtual std::size_t connectionLimit() const = 0;
     // The statements that bring a store from schema version N-1 to N, for N = 1, 2, ...
-    virtual const std::vector<const char*>& migrations() const = 0;
+    virtual const std::vector<std::string>& migrations() const = 0;
     // "portal.sqlite" or the PostgreSQL server, for messages.
     virtual std::string name() const = 0;
 };

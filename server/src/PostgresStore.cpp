@@ -1,5 +1,9 @@
 #include "PostgresStore.h"
 
+#include "Schema.h"
+
+#include "Text.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,74 +18,18 @@ namespace {
 // inside PostgreSQL's default of 100.
 constexpr std::size_t kConnectionsPerProcess = 16;
 
-// The same tables as the SQLite store. User ids compare without regard to
-// letter case there (COLLATE NOCASE); here a nondeterministic ICU collation
-// does the same for keys and joins.
-const std::vector<const char*> kMigrations = {
-    R"sql(
-CREATE COLLATION IF NOT EXISTS nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = false);
-CREATE TABLE IF NOT EXISTS users (
-    uid TEXT COLLATE nocase PRIMARY KEY,
-    salt BYTEA NOT NULL,
-    hash BYTEA NOT NULL,
-    rpassw TEXT NOT NULL DEFAULT '',
-    email TEXT NOT NULL DEFAULT '',
-    token TEXT NOT NULL UNIQUE,
-    community TEXT NOT NULL DEFAULT '',
-    phone TEXT NOT NULL DEFAULT '',
-    notices BIGINT NOT NULL DEFAULT 0,
-    created BIGINT NOT NULL
-);
-CREATE TABLE IF NOT EXISTS items (
-    id BIGSERIAL PRIMARY KEY,
-    owner TEXT COLLATE nocase NOT NULL,
-    parent BIGINT NOT NULL,
-    is_category BIGINT NOT NULL,
-    name TEXT NOT NULL,
-    url TEXT NOT NULL DEFAULT '',
-    flag BIGINT NOT NULL DEFAULT 0,
-    share_key TEXT
-);
-CREATE INDEX IF NOT EXISTS items_by_parent ON items (owner, parent);
-CREATE UNIQUE INDEX IF NOT EXISTS items_by_share_key ON items (share_key);
-CREATE TABLE IF NOT EXISTS buddies (
-    owner TEXT COLLATE nocase NOT NULL,
-    buddy TEXT COLLATE nocase NOT NULL,
-    cat BIGINT NOT NULL DEFAULT 0,
-    des TEXT NOT NULL DEFAULT '',
-    PRIMARY KEY (owner, buddy, cat)
-);
-CREATE INDEX IF NOT EXISTS buddies_by_buddy ON buddies (buddy);
-CREATE TABLE IF NOT EXISTS sessions (
-    hash BYTEA PRIMARY KEY,
-    uid TEXT COLLATE nocase NOT NULL,
-    created BIGINT NOT NULL, -- microseconds since 1970: sign-ins within a second keep their order
-    expires BIGINT NOT NULL  -- seconds since 1970
-);
-CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions (uid, created);
-CREATE TABLE IF NOT EXISTS installations (
-    id TEXT PRIMARY KEY,
-    code TEXT NOT NULL,
-    created BIGINT NOT NULL
-);
-CREATE TABLE IF NOT EXISTS usage_periods (
-    installation TEXT NOT NULL,
-    started TEXT NOT NULL,
-    ended TEXT NOT NULL,
-    received BIGINT NOT NULL
-);
-)sql",
-    R"sql(
-ALTER TABLE users ADD COLUMN iterations BIGINT NOT NULL DEFAULT 0;
-ALTER TABLE users ADD COLUMN rpassw_hash BYTEA NOT NULL DEFAULT ''::bytea;
-ALTER TABLE sessions ADD COLUMN proven BIGINT NOT NULL DEFAULT 0;
-CREATE TABLE sign_in_failures (
-    key TEXT PRIMARY KEY,
-    window_start BIGINT NOT NULL,
-    count BIGINT NOT NULL
-);
-)sql",
-};
+// User ids compare without regard to letter case in SQLite (COLLATE NOCASE);
+// here a nondeterministic ICU collation does the same for keys and joins.
+const std::vector<std::string> kMigrations = schemaMigrations({
+    "BIGINT",
+    "BYTEA",
+    "TEXT COLLATE nocase",
+    "BIGSERIAL PRIMARY KEY",
+    "''::bytea",
+    "",
+    "CREATE COLLATION IF NOT EXISTS nocase (provider = icu, locale = 'und-u-ks-level2', deterministic = "
+    "false);",
+});
 
 struct ResultDeleter {
     void operator()(PGresult* result) const { PQclear(result); }
@@ -95,16 +43,6 @@ bool succeeded(const PGresult* result) {
 
 void report(PGconn* connection) {
     std::fprintf(stderr, "tolva-portal: database: %s", PQerrorMessage(connection));
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 class PostgresStatement final : public CompiledStatement {
@@ -249,7 +187,7 @@ public:
         return std::make_unique<PostgresConnection>(connection);
     }
     std::size_t connectionLimit() const override { return kConnectionsPerProcess; }
-    const std::vector<const char*>& migrations() const override { return kMigrations; }
+    const std::vector<std::string>& migrations() const override { return kMigrations; }
     // The address without a password it may carry.
     std::string name() const override {
         std::string shown = m_url;

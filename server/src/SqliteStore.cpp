@@ -1,5 +1,7 @@
 #include "SqliteStore.h"
 
+#include "Schema.h"
+
 #include <cstdio>
 #include <mutex>
 #include <sqlite3.h>
@@ -9,76 +11,15 @@ namespace tolva::server {
 
 namespace {
 
-// Schema version N is reached by the N-th text. Version 1 is the store as the
-// first servers made it (without a version table; its IF NOT EXISTS lets such
-// a store through unchanged).
-const std::vector<const char*> kMigrations = {
-    R"sql(
-CREATE TABLE IF NOT EXISTS users (
-    uid TEXT PRIMARY KEY COLLATE NOCASE,
-    salt BLOB NOT NULL,
-    hash BLOB NOT NULL,
-    rpassw TEXT NOT NULL DEFAULT '',
-    email TEXT NOT NULL DEFAULT '',
-    token TEXT NOT NULL UNIQUE,
-    community TEXT NOT NULL DEFAULT '',
-    phone TEXT NOT NULL DEFAULT '',
-    notices INTEGER NOT NULL DEFAULT 0,
-    created INTEGER NOT NULL
-);
-CREATE TABLE IF NOT EXISTS items (
-    id INTEGER PRIMARY KEY AUTOINCREMENT,
-    owner TEXT NOT NULL COLLATE NOCASE,
-    parent INTEGER NOT NULL,
-    is_category INTEGER NOT NULL,
-    name TEXT NOT NULL,
-    url TEXT NOT NULL DEFAULT '',
-    flag INTEGER NOT NULL DEFAULT 0,
-    share_key TEXT
-);
-CREATE INDEX IF NOT EXISTS items_by_parent ON items (owner, parent);
-CREATE UNIQUE INDEX IF NOT EXISTS items_by_share_key ON items (share_key);
-CREATE TABLE IF NOT EXISTS buddies (
-    owner TEXT NOT NULL COLLATE NOCASE,
-    buddy TEXT NOT NULL COLLATE NOCASE,
-    cat INTEGER NOT NULL DEFAULT 0,
-    des TEXT NOT NULL DEFAULT '',
-    PRIMARY KEY (owner, buddy, cat)
-);
-CREATE INDEX IF NOT EXISTS buddies_by_buddy ON buddies (buddy);
-CREATE TABLE IF NOT EXISTS sessions (
-    hash BLOB PRIMARY KEY,
-    uid TEXT NOT NULL COLLATE NOCASE,
-    created INTEGER NOT NULL, -- microseconds since 1970: sign-ins within a second keep their order
-    expires INTEGER NOT NULL  -- seconds since 1970
-) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS sessions_by_user ON sessions (uid, created);
-CREATE TABLE IF NOT EXISTS installations (
-    id TEXT PRIMARY KEY,
-    code TEXT NOT NULL,
-    created INTEGER NOT NULL
-);
-CREATE TABLE IF NOT EXISTS usage_periods (
-    installation TEXT NOT NULL,
-    started TEXT NOT NULL,
-    ended TEXT NOT NULL,
-    received INTEGER NOT NULL
-);
-)sql",
-    // Slow password hashes (iterations 0: the single salted SHA-256 of old,
-    // replaced at the next sign-in), the reminder answer hashed too, the
-    // password proofs an account change needs, and the failed sign-ins.
-    R"sql(
-ALTER TABLE users ADD COLUMN iterations INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE users ADD COLUMN rpassw_hash BLOB NOT NULL DEFAULT x'';
-ALTER TABLE sessions ADD COLUMN proven INTEGER NOT NULL DEFAULT 0;
-CREATE TABLE sign_in_failures (
-    key TEXT PRIMARY KEY,
-    window_start INTEGER NOT NULL,
-    count INTEGER NOT NULL
-);
-)sql",
-};
+const std::vector<std::string> kMigrations = schemaMigrations({
+    "INTEGER",
+    "BLOB",
+    "TEXT COLLATE NOCASE",
+    "INTEGER PRIMARY KEY AUTOINCREMENT",
+    "x''",
+    " WITHOUT ROWID",
+    "",
+});
 
 void configure(sqlite3* db) {
     sqlite3_busy_timeout(db, 5000);
@@ -219,7 +160,7 @@ public:
         return std::make_unique<SqliteConnection>(db, m_writer);
     }
     std::size_t connectionLimit() const override { return 0; }
-    const std::vector<const char*>& migrations() const override { return kMigrations; }
+    const std::vector<std::string>& migrations() const override { return kMigrations; }
     std::string name() const override { return m_path; }
 
 private:

@@ -4,8 +4,6 @@
 
 namespace tolva::server {
 
-namespace {
-
 int hexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -15,6 +13,8 @@ int hexValue(char c) {
         return c - 'A' + 10;
     return -1;
 }
+
+namespace {
 
 char upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;

@@ -26,6 +26,9 @@ std::string oneLine(std::string_view text);
 // A whole decimal number (optional leading "-"), nothing else.
 std::optional<std::int64_t> parseInteger(std::string_view text);
 
+// The value of a hexadecimal digit, or -1.
+int hexValue(char c);
+
 bool startsWithNoCase(std::string_view text, std::string_view prefix);
 
 // User ids compare without regard to the letter case of A to Z, as the store does.

@@ -58,5 +58,27 @@ TEST(PortalCommandLine, RefusesWhatItDoesNotUnderstand) {
     }
 }
 
+TEST(PortalCommandLine, DatabaseOptionChoosesTheStore) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.path() / "elsewhere");
+    std::vector<std::string> options = PortalTest::quickHashes();
+    options.insert(options.end(), {"--database", "sqlite:" + (folder.path() / "elsewhere").string()});
+    {
+        PortalProcess portal(TOLVA_PORTAL_BINARY, folder.path() / "data", {}, options);
+        ASSERT_GT(portal.port(), 0) << portal.firstLine();
+        httplib::Client client("127.0.0.1", portal.port());
+        EXPECT_TRUE(
+            client.Get("/servlet/my?e=reg&f=r&uid=jo&wpassw=pw&rpassw=&email=")->body.starts_with("OK"));
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "elsewhere" / "portal.sqlite"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "data" / "portal.sqlite"));
+
+    // A database that cannot be reached ends the start with a message, not a server without a store.
+    PortalProcess unreachable(TOLVA_PORTAL_BINARY, folder.path() / "data", {},
+                              {"--database", "postgresql://nobody@127.0.0.1:1/nothing"});
+    EXPECT_EQ(unreachable.port(), 0) << unreachable.firstLine();
+    EXPECT_EQ(unreachable.terminate(std::chrono::seconds(5)), std::optional<int>(1));
+}
+
 } // namespace
 } // namespace tolva::testing
