@@ -40,4 +40,15 @@ constexpr int kAddress = 332; // its address, at most kAddressLength characters
 constexpr int kAddressLength = 1000;
 } // namespace home_page_control
 
+// The controls of the credentials dialog (language_dialog::kCredentials).
+namespace credentials_control {
+constexpr int kUser = 381;
+constexpr int kPassword = 382;
+} // namespace credentials_control
+
+// The control of the progress notice (language_dialog::kProgressNotice) that shows its text.
+namespace notice_control {
+constexpr int kText = 391;
+} // namespace notice_control
+
 } // namespace tolva
