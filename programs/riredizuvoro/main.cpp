@@ -5,6 +5,10 @@
 #include "UpdateSigningKey.h"
 #include "app/BrowserApp.h"
 #include "app/ExitProcessing.h"
+#include "app/LanguageDialogs.h"
+#include "app/LanguagePackage.h"
+#include "ids/ControlIds.h"
+#include "ids/LanguageResources.h"
 #include "platform/Log.h"
 #include "platform/PrivateFile.h"
 #include "platform/StartupTimeline.h"
@@ -12,6 +16,7 @@
 #include "platform/linux/GtkOwnWindows.h"
 #include "portal/PortalConfigFetcher.h"
 #include "portal/ProxySettings.h"
+#include "skin/SkinPackage.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -26,6 +31,19 @@ std::filesystem::path installFolder() {
     std::error_code ec;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::current_path() : self.parent_path();
+}
+
+// Once the language is known, the server's credentials question and the portal's progress
+// notice are its dialogs, in its palette.
+void useLanguageDialogs(tolva::platform::LinuxPlatform& os, const tolva::LanguagePackage& language) {
+    using namespace tolva;
+    const platform::DialogLook look{
+        dialogPalette(language, SkinPackage::current(), platform::PaletteSource::Language), {}};
+    if (auto layout = language.dialog(language_dialog::kCredentials); layout.ok())
+        os.credentialsDialog().useTemplate(
+            {*layout, look, credentials_control::kUser, credentials_control::kPassword});
+    if (auto layout = language.dialog(language_dialog::kProgressNotice); layout.ok())
+        os.progressNotices().useTemplate({*layout, look, notice_control::kText});
 }
 
 } // namespace
@@ -93,6 +111,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     client.setHost(PortalHost::of(app.endpoints()));
+    useLanguageDialogs(os, *app.language());
     os.uiLoop().run();
     exit.setRestart(ui.restartRequested());
     const int code = exit.run();

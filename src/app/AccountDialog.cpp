@@ -9,12 +9,6 @@
 namespace tolva {
 namespace {
 
-std::string trimTrailingBlanks(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.pop_back();
-    return text;
-}
-
 // The texts of the submit button in existing-account mode: before and after signing in.
 constexpr const char* kSignInLabel = "Login";
 constexpr const char* kUpdateLabel = "Update";
@@ -63,40 +57,33 @@ void AccountDialog::onPosted(platform::Message& message) {
         reply();
 }
 
-void AccountDialog::refuse(int text, int appended) {
-    std::string message = strings().string(text);
-    if (appended)
-        message += strings().string(appended);
-    this->message(message, "Error", platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Error);
-}
-
 void AccountDialog::submit() {
     using namespace account_control;
     if (!dialog().enabled(kSubmit) || m_request.Busy())
         return;
-    const std::string userId = trimTrailingBlanks(dialog().text(kUserId));
+    const std::string userId = trimmedText(kUserId);
     if (userId.empty())
-        return refuse(language_string::kUserIdMissing);
+        return showError(language_string::kUserIdMissing);
     if (!IsPortalText(userId))
-        return refuse(language_string::kUserIdUnusable, language_string::kUsableCharacters);
-    const std::string password = trimTrailingBlanks(dialog().text(kPassword));
+        return showError(language_string::kUserIdUnusable, language_string::kUsableCharacters);
+    const std::string password = trimmedText(kPassword);
     if (password.empty())
-        return refuse(language_string::kPasswordMissing);
+        return showError(language_string::kPasswordMissing);
     if (!IsPortalText(password))
-        return refuse(language_string::kPasswordUnusable, language_string::kUsableCharacters);
+        return showError(language_string::kPasswordUnusable, language_string::kUsableCharacters);
     const bool sendsEverything = !m_existing || m_updatePhase;
-    if (sendsEverything && trimTrailingBlanks(dialog().text(kRepeatedPassword)) != password)
-        return refuse(language_string::kPasswordsDiffer);
-    const std::string hint = trimTrailingBlanks(dialog().text(kHint));
+    if (sendsEverything && trimmedText(kRepeatedPassword) != password)
+        return showError(language_string::kPasswordsDiffer);
+    const std::string hint = trimmedText(kHint);
     if (!IsPortalText(hint))
-        return refuse(language_string::kHintUnusable, language_string::kUsableCharacters);
+        return showError(language_string::kHintUnusable, language_string::kUsableCharacters);
     const std::string email = dialog().text(kEmail);
     if (m_services.account.emailRequired() && (email.empty() || email.find('@') == std::string::npos))
-        return refuse(language_string::kEmailInvalid);
+        return showError(language_string::kEmailInvalid);
     // Form data is never escaped: a value that could end its field ("&", "=") or the request
     // line is refused rather than sent.
     if (sendsEverything && !IsPortalText(email))
-        return refuse(language_string::kEmailInvalid);
+        return showError(language_string::kEmailInvalid);
 
     m_userId = userId;
     m_password = password;

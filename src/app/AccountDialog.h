@@ -32,7 +32,6 @@ protected:
 private:
     void submit();
     void reply();
-    void refuse(int text, int appended = 0);
 
     AccountServices m_services;
     bool m_existing;

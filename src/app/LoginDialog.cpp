@@ -11,12 +11,6 @@
 namespace tolva {
 namespace {
 
-std::string trimTrailingBlanks(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.pop_back();
-    return text;
-}
-
 // Keeps the sign-in in the current profile's record. Without a current profile the first free
 // slot becomes one: a remembered sign-in that is stored nowhere would be lost without a word.
 void rememberSignIn(Settings& settings, ProfileRecord record, const AccountState& state) {
@@ -76,13 +70,6 @@ void LoginDialog::onPosted(platform::Message& message) {
         loginReply();
 }
 
-void LoginDialog::refuse(int text, int appended) {
-    std::string message = strings().string(text);
-    if (appended)
-        message += strings().string(appended);
-    this->message(message, "Error", platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Error);
-}
-
 void LoginDialog::setBusy(bool busy) {
     dialog().setEnabled(login_control::kSignIn, !busy);
     dialog().setEnabled(login_control::kRegister, !busy);
@@ -92,12 +79,12 @@ void LoginDialog::login() {
     using namespace login_control;
     if (!dialog().enabled(kSignIn) || m_request.Busy())
         return;
-    const std::string userId = trimTrailingBlanks(dialog().text(kUserId));
+    const std::string userId = trimmedText(kUserId);
     if (!IsPortalText(userId))
-        return refuse(language_string::kUserIdUnusable, language_string::kUsableCharacters);
-    const std::string password = trimTrailingBlanks(dialog().text(kPassword));
+        return showError(language_string::kUserIdUnusable, language_string::kUsableCharacters);
+    const std::string password = trimmedText(kPassword);
     if (!IsPortalText(password))
-        return refuse(language_string::kPasswordUnusable, language_string::kUsableCharacters);
+        return showError(language_string::kPasswordUnusable, language_string::kUsableCharacters);
     m_remember = dialog().checked(kRemember);
 
     std::string sentUser = userId;

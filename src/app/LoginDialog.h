@@ -28,7 +28,6 @@ protected:
 private:
     void login();
     void loginReply();
-    void refuse(int text, int appended = 0);
     void setBusy(bool busy);
 
     AccountServices m_services;

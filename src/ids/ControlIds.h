@@ -43,4 +43,15 @@ constexpr int kAddressLength = 1000;
 // The progress bar of the update progress dialog, fed by kUpdateProgress.
 constexpr int kUpdateProgressBar = 9010;
 
+// The controls of the credentials dialog (language_dialog::kCredentials).
+namespace credentials_control {
+constexpr int kUser = 381;
+constexpr int kPassword = 382;
+} // namespace credentials_control
+
+// The control of the progress notice (language_dialog::kProgressNotice) that shows its text.
+namespace notice_control {
+constexpr int kText = 391;
+} // namespace notice_control
+
 } // namespace tolva

@@ -48,9 +48,11 @@ constexpr int kSecondaryMainMenu = 130; // the same in a secondary window
 
 // Signing in, registering and the home page.
 namespace language_dialog {
-constexpr int kHomePage = 330; // the user's own home page
-constexpr int kLogin = 363;    // signing in to the portal
-constexpr int kAccount = 372;  // registering, or changing the account
+constexpr int kHomePage = 330;       // the user's own home page
+constexpr int kLogin = 363;          // signing in to the portal
+constexpr int kAccount = 372;        // registering, or changing the account
+constexpr int kCredentials = 380;    // a web server or proxy asks for a user name and password
+constexpr int kProgressNotice = 390; // the portal takes long to answer
 } // namespace language_dialog
 
 namespace language_string {

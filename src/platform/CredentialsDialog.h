@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Internet.h"
+#include "platform/TemplateDialog.h"
 
 #include <atomic>
 #include <optional>
@@ -12,6 +13,15 @@ namespace tolva::platform {
 struct Credentials {
     std::string user;
     std::string password;
+};
+
+// The language's credentials dialog: its template and look, and which of its controls holds
+// the user name and the password.
+struct CredentialsTemplate {
+    DialogTemplate layout;
+    DialogLook look;
+    int userControl = 0;
+    int passwordControl = 0;
 };
 
 // Asks the user for a user name and password after a server or proxy refused a request.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/TemplateDialog.h"
 #include "platform/UiLoop.h"
 
 #include <memory>
@@ -17,6 +18,13 @@ public:
     virtual bool run(WindowId owner, std::string_view text, std::string_view caption) = 0;
     // Any thread: ends run(), or makes a later run() return at once.
     virtual void close() = 0;
+};
+
+// The language's notice: its template and look, and the control that shows the text.
+struct NoticeTemplate {
+    DialogTemplate layout;
+    DialogLook look;
+    int textControl = 0;
 };
 
 // Makes a fresh notice for each showing.

@@ -53,6 +53,20 @@ void SkinnedDialog::end(int result) {
         m_dialog->end(result);
 }
 
+std::string SkinnedDialog::trimmedText(int controlId) {
+    std::string text = m_dialog->text(controlId);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.pop_back();
+    return text;
+}
+
+void SkinnedDialog::showError(int text, int appended) {
+    std::string shown = strings().string(text);
+    if (appended)
+        shown += strings().string(appended);
+    message(shown, "Error", MessageBoxButtons::Ok, MessageBoxIcon::Error);
+}
+
 MessageBoxResult SkinnedDialog::message(std::string_view text, std::string_view caption,
                                         MessageBoxButtons buttons, MessageBoxIcon icon) {
     return m_environment.messageBox.show(m_environment.owner, text, caption, buttons, icon);

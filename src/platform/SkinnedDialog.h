@@ -76,6 +76,10 @@ protected:
     // Where messages for this dialog are posted while it runs.
     WindowId windowId() const { return m_self; }
     void end(int result);
+    // A control's text without the blanks the user left at its end.
+    std::string trimmedText(int controlId);
+    // An error box (caption "Error") with the numbered string, and a second one appended.
+    void showError(int text, int appended = 0);
     // A message box over the dialog.
     MessageBoxResult message(std::string_view text, std::string_view caption,
                              MessageBoxButtons buttons = MessageBoxButtons::Ok,

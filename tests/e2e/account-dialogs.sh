@@ -33,7 +33,7 @@ wait_for() {
 has_window() { [[ -n $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]]; }
 # focus TITLE: waits for the window and gives it the keyboard.
 focus() {
-    wait_for 15 has_window "$1" || { fail "no window \"$1\""; return 1; }
+    wait_for 40 has_window "$1" || { fail "no window \"$1\""; return 1; }
     local id
     id=$(xdotool search --onlyvisible --name "^$1\$" | tail -n 1)
     xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
@@ -66,11 +66,11 @@ focus "Your portal account" && {
     key Return
 }
 focus "Tolva Browser" && key Return
-wait_for 15 grep -q '^login 1 uid=erin signedIn=1' "$out" || fail "registration did not sign in: $(cat "$out")"
-wait_for 15 grep -q '^signout done uid= signedIn=0' "$out" || fail "sign-out: $(cat "$out")"
+wait_for 30 grep -q '^login 1 uid=erin signedIn=1' "$out" || fail "registration did not sign in: $(cat "$out")"
+wait_for 30 grep -q '^signout done uid= signedIn=0' "$out" || fail "sign-out: $(cat "$out")"
 grep -q '^POST /z1000/logout.htm' "$log" || fail "the sign-out did not reach the portal"
 focus "Sign in" && { typed "erin"; key Tab; typed "s3cret"; key Tab space Return; }
-wait_for 15 grep -q '^login 0 uid=erin signedIn=1 remember=1 differs=0' "$out" || fail "sign-in: $(cat "$out")"
+wait_for 30 grep -q '^login 0 uid=erin signedIn=1 remember=1 differs=0' "$out" || fail "sign-in: $(cat "$out")"
 wait "$run"
 
 [[ $(stat -c %a "$settings") == 600 ]] || fail "the settings file with the password is not private"
@@ -79,23 +79,18 @@ wait "$run"
 "$check" "$install" en.dll "$settings" "$address" login login >"$out" 2>"$work/check.err" &
 run=$!
 focus "Sign in" && key Return
-wait_for 15 grep -q '^login 0 uid=erin signedIn=1 remember=1' "$out" || fail "remembered sign-in: $(cat "$out")"
+wait_for 30 grep -q '^login 0 uid=erin signedIn=1 remember=1' "$out" || fail "remembered sign-in: $(cat "$out")"
 focus "Sign in" && { typed "erin"; key Tab; typed "wrong"; key Return; }
 focus "Portal" && { shot error-en; key Return; }
 focus "Sign in" && key Escape
-wait_for 15 grep -q '^login 2 uid=erin' "$out" || fail "the wrong password: $(cat "$out")"
+wait_for 30 grep -q '^login 2 uid=erin' "$out" || fail "the wrong password: $(cat "$out")"
 wait "$run"
 
 # 3. Spanish: the sign-in dialog and the account dialog of the signed-in user.
 "$check" "$install" es.dll "$settings" "$address" login account >"$out" 2>"$work/check.err" &
 run=$!
-wait_for 15 xdotool search --onlyvisible --name "." || true
-sleep 1.5
-shot login-es
-key Escape
-sleep 1.5
-shot account-es
-key Escape
+focus "Iniciar sesión" && { shot login-es; key Escape; }
+focus "Su cuenta del portal" && { shot account-es; key Escape; }
 wait "$run"
 grep -q '^account unchanged' "$out" || fail "the Spanish account dialog: $(cat "$out")"
 

@@ -1,5 +1,7 @@
 #include "platform/linux/GtkCredentialsDialog.h"
 
+#include "platform/linux/GtkTemplateDialog.h"
+
 #include <gtk/gtk.h>
 
 #include <chrono>
@@ -12,9 +14,33 @@ namespace tolva::platform {
 
 namespace {
 
-// UI thread: runs the dialog; `shown` (when given) learns the dialog while it is open.
+// How an open dialog is closed from outside (the request went away); empty once it has closed.
+using Closer = std::function<void()>;
+
+// UI thread: the language's dialog in the skinned look.
+std::optional<Credentials> runTemplate(const CredentialsTemplate& layout, const std::string& user,
+                                       const std::function<void(Closer)>& shown) {
+    constexpr int kOk = 1;
+    constexpr int kCancel = 2;
+    GtkTemplateDialog dialog(layout.layout, nullptr, layout.look);
+    dialog.setText(layout.userControl, user);
+    dialog.setFocus(user.empty() ? layout.userControl : layout.passwordControl);
+    if (shown)
+        shown([&dialog] { dialog.end(kCancel); });
+    const int result = dialog.runModal([](int) {});
+    if (shown)
+        shown({});
+    if (result != kOk)
+        return std::nullopt;
+    return Credentials{dialog.text(layout.userControl), dialog.text(layout.passwordControl)};
+}
+
+// UI thread: runs the dialog; `shown` (when given) learns how to close it while it is open.
 std::optional<Credentials> runDialog(CredentialKind kind, const std::string& user,
-                                     const std::function<void(GtkWidget*)>& shown) {
+                                     const std::shared_ptr<const CredentialsTemplate>& layout,
+                                     const std::function<void(Closer)>& shown) {
+    if (layout)
+        return runTemplate(*layout, user, shown);
     const char* title = kind == CredentialKind::Server ? "Server login" : "Proxy login";
     GtkWidget* dialog = gtk_dialog_new_with_buttons(title, nullptr, GTK_DIALOG_MODAL, "_Cancel",
                                                     GTK_RESPONSE_CANCEL, "_OK", GTK_RESPONSE_OK, nullptr);
@@ -39,10 +65,10 @@ std::optional<Credentials> runDialog(CredentialKind kind, const std::string& use
         gtk_widget_grab_focus(passwordEntry);
 
     if (shown)
-        shown(dialog);
+        shown([dialog] { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL); });
     int response = gtk_dialog_run(GTK_DIALOG(dialog));
     if (shown)
-        shown(nullptr);
+        shown({});
     std::optional<Credentials> answer;
     if (response == GTK_RESPONSE_OK)
         answer = Credentials{gtk_entry_get_text(GTK_ENTRY(userEntry)),
@@ -55,11 +81,12 @@ std::optional<Credentials> runDialog(CredentialKind kind, const std::string& use
 struct Question {
     CredentialKind kind;
     std::string user;
+    std::shared_ptr<const CredentialsTemplate> layout;
     std::mutex mutex;
     std::condition_variable answered;
     bool done = false;
     bool abandoned = false;
-    GtkWidget* dialog = nullptr;
+    Closer close;
     std::optional<Credentials> answer;
 };
 
@@ -70,9 +97,9 @@ int askOnUiThread(void* data) {
         if (question->abandoned)
             return G_SOURCE_REMOVE;
     }
-    auto answer = runDialog(question->kind, question->user, [&question](GtkWidget* dialog) {
+    auto answer = runDialog(question->kind, question->user, question->layout, [&question](Closer close) {
         std::lock_guard lock(question->mutex);
-        question->dialog = dialog;
+        question->close = std::move(close);
     });
     {
         std::lock_guard lock(question->mutex);
@@ -85,13 +112,13 @@ int askOnUiThread(void* data) {
 
 int cancelOnUiThread(void* data) {
     auto question = *static_cast<std::shared_ptr<Question>*>(data);
-    GtkWidget* dialog = nullptr;
+    Closer close;
     {
         std::lock_guard lock(question->mutex);
-        dialog = question->dialog;
+        close = question->close;
     }
-    if (dialog)
-        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    if (close)
+        close();
     return G_SOURCE_REMOVE;
 }
 
@@ -104,14 +131,26 @@ void invokeOnUiThread(GSourceFunc function, const std::shared_ptr<Question>& que
 
 } // namespace
 
+void GtkCredentialsDialog::useTemplate(CredentialsTemplate layout) {
+    auto shared = std::make_shared<const CredentialsTemplate>(std::move(layout));
+    std::lock_guard lock(m_templateMutex);
+    m_template = std::move(shared);
+}
+
 std::optional<Credentials> GtkCredentialsDialog::ask(CredentialKind kind, std::string_view user,
                                                      const std::atomic<bool>* cancel) {
+    std::shared_ptr<const CredentialsTemplate> layout;
+    {
+        std::lock_guard lock(m_templateMutex);
+        layout = m_template;
+    }
     if (std::this_thread::get_id() == m_uiThread)
-        return runDialog(kind, std::string(user), {});
+        return runDialog(kind, std::string(user), layout, {});
 
     auto question = std::make_shared<Question>();
     question->kind = kind;
     question->user = user;
+    question->layout = std::move(layout);
     invokeOnUiThread(&askOnUiThread, question);
     std::unique_lock lock(question->mutex);
     while (!question->done) {

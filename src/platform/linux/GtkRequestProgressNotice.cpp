@@ -1,5 +1,7 @@
 #include "platform/linux/GtkRequestProgressNotice.h"
 
+#include "platform/linux/GtkTemplateDialog.h"
+
 #include <gtk/gtk.h>
 
 #include <string>
@@ -9,8 +11,33 @@ namespace tolva::platform {
 // The response that close() gives the dialog, apart from every response a user can give.
 constexpr int kClosedResponse = 1;
 
+bool GtkRequestProgressNotice::runTemplate(GtkWindow* parent, std::string_view text,
+                                           std::string_view caption) {
+    GtkTemplateDialog dialog(m_template->layout, parent, m_template->look);
+    dialog.setText(m_template->textControl, text);
+    dialog.setTitle(caption);
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_closed)
+            return false;
+        m_closeShown = [&dialog] {
+            dialog.end(kClosedResponse);
+        };
+    }
+    const int result = dialog.runModal([](int) {});
+    bool closed = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_closeShown = nullptr;
+        closed = m_closed;
+    }
+    return !closed && result != kClosedResponse;
+}
+
 bool GtkRequestProgressNotice::run(WindowId owner, std::string_view text, std::string_view caption) {
     GtkWindow* parent = m_findWindow ? m_findWindow(owner) : nullptr;
+    if (m_template)
+        return runTemplate(parent, text, caption);
     std::string message(text);
     GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_CANCEL,
                                                "%s", message.c_str());
@@ -50,12 +77,16 @@ int GtkRequestProgressNotice::closeOnUiThread(void* data) {
     if (!notice)
         return G_SOURCE_REMOVE;
     GtkWidget* dialog = nullptr;
+    std::function<void()> closeShown;
     {
         std::lock_guard lock(notice->m_mutex);
         dialog = notice->m_dialog;
+        closeShown = notice->m_closeShown;
     }
     if (dialog)
         gtk_dialog_response(GTK_DIALOG(dialog), kClosedResponse);
+    if (closeShown)
+        closeShown();
     return G_SOURCE_REMOVE;
 }
 
