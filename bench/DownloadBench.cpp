@@ -1,7 +1,9 @@
 // bench_download ADDRESS FOLDER: downloads ADDRESS into FOLDER through the
 // program's own download path (the web context's downloads, the downloads
 // window's logic and its GTK window) and prints, on one line:
-//   seconds=S status=TEXT updates=U max_update_gap_ms=G max_loop_delay_ms=D
+//   seconds=S transfer_seconds=T status=TEXT updates=U max_update_gap_ms=G max_loop_delay_ms=D
+// seconds: from asking for the download (the engine's network process
+// starts then) to its end; transfer_seconds: from the first bytes shown.
 // updates: how often the window's rows were drawn anew; the gap is the
 // longest time between two of them while the download ran; the loop delay is
 // how late a 20 ms timer of the UI thread fired at worst (how responsive the
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -42,6 +45,11 @@ public:
     void setActions(Actions actions) override { m_view.setActions(std::move(actions)); }
     void setRows(const std::vector<tolva::platform::DownloadRow>& rows) override {
         const auto now = Clock::now();
+        for (const auto& row : rows) {
+            if (!firstBytes && row.status.find(" of ") != std::string::npos &&
+                !row.status.starts_with("0 bytes"))
+                firstBytes = now;
+        }
         if (updates > 0)
             maxGapMs = std::max(maxGapMs, msBetween(last, now));
         last = now;
@@ -58,6 +66,8 @@ public:
     int updates = 0;
     double maxGapMs = 0;
     Clock::time_point last;
+    // When the window first showed bytes received: the transfer itself starts.
+    std::optional<Clock::time_point> firstBytes;
     std::string finished;
 
 private:
@@ -113,8 +123,11 @@ int main(int argc, char** argv) {
         },
         &watched);
     g_main_loop_run(loop);
-    const double seconds = msBetween(started, Clock::now()) / 1000;
-    std::printf("seconds=%.3f status=\"%s\" updates=%d max_update_gap_ms=%.0f max_loop_delay_ms=%.0f\n",
-                seconds, view.finished.c_str(), view.updates, view.maxGapMs, loopProbe.maxDelayMs);
+    const auto ended = Clock::now();
+    const double seconds = msBetween(started, ended) / 1000;
+    const double transferSeconds = msBetween(view.firstBytes.value_or(started), ended) / 1000;
+    std::printf("seconds=%.3f transfer_seconds=%.3f status=\"%s\" updates=%d max_update_gap_ms=%.0f "
+                "max_loop_delay_ms=%.0f\n",
+                seconds, transferSeconds, view.finished.c_str(), view.updates, view.maxGapMs, loopProbe.maxDelayMs);
     return view.finished.starts_with("Done") ? 0 : 1;
 }

@@ -54,12 +54,13 @@ for run in $(seq "$runs"); do
     line=$("$build/bench/bench_download" "$url" "$work/program")
     cmp -s "$work/program/big.bin" "$work/data/files/big.bin" || { echo "the program's copy differs" >&2; exit 1; }
     [[ ! -e "$work/program/big.bin.part" ]] || { echo "a .part file was left" >&2; exit 1; }
-    program_seconds=$(sed -n 's/.*seconds=\([0-9.]*\).*/\1/p' <<<"$line")
+    program_seconds=$(sed -n 's/^seconds=\([0-9.]*\).*/\1/p' <<<"$line")
+    transfer_seconds=$(sed -n 's/.*transfer_seconds=\([0-9.]*\).*/\1/p' <<<"$line")
     updates=$(sed -n 's/.*updates=\([0-9]*\).*/\1/p' <<<"$line")
     gap=$(sed -n 's/.*max_update_gap_ms=\([0-9]*\).*/\1/p' <<<"$line")
     delay=$(sed -n 's/.*max_loop_delay_ms=\([0-9]*\).*/\1/p' <<<"$line")
     per_second=$(awk -v u="$updates" -v s="$program_seconds" 'BEGIN { printf "%.1f", u / s }')
-    echo "run $run: curl ${curl_seconds}s ($(rate "$curl_seconds") MB/s); program ${program_seconds}s ($(rate "$program_seconds") MB/s), window redrawn ${updates} times (${per_second}/s), longest gap ${gap} ms, UI timer late by at most ${delay} ms"
+    echo "run $run: curl ${curl_seconds}s ($(rate "$curl_seconds") MB/s); program ${program_seconds}s ($(rate "$program_seconds") MB/s; from the first byte ${transfer_seconds}s), window redrawn ${updates} times (${per_second}/s), longest gap ${gap} ms, UI timer late by at most ${delay} ms"
     best_curl=$(awk -v a="$best_curl" -v b="$(rate "$curl_seconds")" 'BEGIN { print (b > a ? b : a) }')
     best_program=$(awk -v a="$best_program" -v b="$(rate "$program_seconds")" 'BEGIN { print (b > a ? b : a) }')
 done

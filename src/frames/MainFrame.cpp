@@ -859,11 +859,14 @@ std::string MainFrame::problemPage(const platform::PageProblem& problem) const {
 
 void MainFrame::contentSecurityChanged(platform::PageSecurity security) {
     m_pageSecurity = security;
-    if (security == platform::PageSecurity::Normal)
-        return;
-    setLock(false);
+    if (security != platform::PageSecurity::Normal)
+        setLock(false);
+    // The warning stays with the page it was given for.
+    const std::string warning = browserText(m_setup.language, browser_text::kCertificateAllowedStatus);
     if (security == platform::PageSecurity::CertificateAllowed)
-        setStatusText(browserText(m_setup.language, browser_text::kCertificateAllowedStatus));
+        setStatusText(warning);
+    else if (m_statusText == warning)
+        setStatusText({});
 }
 
 // ---------------------------------------------------------------------------

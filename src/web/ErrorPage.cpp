@@ -1,10 +1,10 @@
 #include "web/ErrorPage.h"
 
 #include "ids/LanguageResources.h"
+#include "platform/CssColour.h"
 #include "web/BrowserTexts.h"
 
 #include <array>
-#include <cstdio>
 
 namespace tolva {
 
@@ -44,13 +44,6 @@ constexpr std::array<CertificateRow, 7> kCertificateReasons = {{
     {CertificateProblem::InsecureAlgorithm, browser_text::kCertificateInsecure},
     {CertificateProblem::Other, browser_text::kCertificateOther},
 }};
-
-std::string cssColour(platform::Colour colour) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", platform::redOf(colour), platform::greenOf(colour),
-                  platform::blueOf(colour));
-    return text;
-}
 
 std::string button(platform::ProblemAction action, const std::string& label) {
     return std::string("<button data-tolva-action=\"") + platform::problemActionName(action) + "\">" +
@@ -158,10 +151,10 @@ std::string problemPageMarkup(const platform::PageProblem& problem, const platfo
     }
     body += "</p>";
 
-    const std::string background = cssColour(colours.background);
-    const std::string text = cssColour(colours.text);
-    const std::string accent = cssColour(colours.accent);
-    const std::string accentText = cssColour(colours.accentText);
+    const std::string background = platform::cssColour(colours.background);
+    const std::string text = platform::cssColour(colours.text);
+    const std::string accent = platform::cssColour(colours.accent);
+    const std::string accentText = platform::cssColour(colours.accentText);
     // No script of its own and nothing fetched: the page must show whatever
     // else failed. Its buttons are found by their data-tolva-action.
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"

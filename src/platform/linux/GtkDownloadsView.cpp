@@ -1,21 +1,12 @@
 #include "platform/linux/GtkDownloadsView.h"
 
+#include "platform/CssColour.h"
+
 #include <gtk/gtk.h>
 
-#include <cstdio>
 #include <string>
 
 namespace tolva::platform {
-
-namespace {
-
-std::string css(Colour c) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", redOf(c), greenOf(c), blueOf(c));
-    return text;
-}
-
-} // namespace
 
 // One download's widgets:
 //   +--------------------------------------------------+
@@ -81,12 +72,12 @@ GtkDownloadsView::GtkDownloadsView(const std::array<Colour, 8>& colours) {
 
     // The dialog palette of the language package, as the other dialogs use it.
     const std::string style =
-        "#tolva-downloads { background: " + css(colours[0]) + "; color: " + css(colours[5]) +
-        "; }\n#tolva-downloads-list { background: " + css(colours[4]) +
-        "; padding: 6px; }\n#tolva-downloads button { background: " + css(colours[1]) +
-        "; color: " + css(colours[2]) +
+        "#tolva-downloads { background: " + cssColour(colours[0]) + "; color: " + cssColour(colours[5]) +
+        "; }\n#tolva-downloads-list { background: " + cssColour(colours[4]) +
+        "; padding: 6px; }\n#tolva-downloads button { background: " + cssColour(colours[1]) +
+        "; color: " + cssColour(colours[2]) +
         "; background-image: none; }\n#tolva-downloads progressbar progress { background: " +
-        css(colours[6]) + "; border-color: " + css(colours[6]) + "; }\n";
+        cssColour(colours[6]) + "; border-color: " + cssColour(colours[6]) + "; }\n";
     GtkCssProvider* provider = gtk_css_provider_new();
     gtk_css_provider_load_from_data(provider, style.c_str(), -1, nullptr);
     gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(m_window), GTK_STYLE_PROVIDER(provider),

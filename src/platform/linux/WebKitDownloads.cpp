@@ -162,9 +162,24 @@ struct WebKitDownloads::Signals {
 
 WebKitDownloads::WebKitDownloads(WebKitWebContext* context) : m_context(context) {
     g_signal_connect(context, "download-started", G_CALLBACK(Signals::downloadStarted), this);
+    // Rates and times left move on while no data arrives (a stalled server):
+    // the window hears of every running download a few times a second.
+    m_ticker = g_timeout_add(
+        static_cast<guint>(kReportInterval.count() * 2),
+        [](gpointer data) -> gboolean {
+            auto* d = static_cast<WebKitDownloads*>(data);
+            for (auto& [id, transfer] : d->m_transfers) {
+                if (transfer->state.status == DownloadState::Status::Running &&
+                    !transfer->state.folder.empty())
+                    d->report(*transfer, true);
+            }
+            return G_SOURCE_CONTINUE;
+        },
+        this);
 }
 
 WebKitDownloads::~WebKitDownloads() {
+    g_source_remove(m_ticker);
     g_signal_handlers_disconnect_by_data(m_context, this);
     for (auto& [id, transfer] : m_transfers) {
         g_signal_handlers_disconnect_by_data(transfer->download.get(), this);

@@ -43,6 +43,7 @@ private:
     DownloadObserver* m_observer = nullptr;
     std::map<uint64_t, std::unique_ptr<Transfer>> m_transfers;
     uint64_t m_nextId = 1;
+    unsigned m_ticker = 0;
     std::string m_lastFolder;
     std::string m_chooserTitle = "Save file";
 };
