@@ -923,9 +923,9 @@ void MainFrame::showMenu(int elementIndex, std::vector<platform::MenuEntry> entr
     platform::MenuOutcome outcome = m_services.menus.track(window(), entries, at);
     Point pointer{outcome.pointer.x - frame.left, outcome.pointer.y - frame.top};
     // Only a dismissal by a click on the button itself swallows that click; a
-    // menu left by choosing an entry (with the keyboard, say, while the
-    // pointer rests on the button) lets the next click open it again.
-    layout().menuClosed(elementIndex, !outcome.command && contains(rect, pointer));
+    // menu left by an entry or by a key while the pointer rests on the button
+    // lets the next click open it again.
+    layout().menuClosed(elementIndex, outcome.closedByClick && contains(rect, pointer));
     if (outcome.command)
         postToSelf(kMenuCommand, *outcome.command);
 }

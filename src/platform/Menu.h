@@ -28,6 +28,7 @@ struct MenuEntry {
 struct MenuOutcome {
     std::optional<uint32_t> command; // the chosen entry's id; nothing when dismissed
     Point pointer;                   // where the pointer was when the menu closed (screen)
+    bool closedByClick = false;      // dismissed by a click outside it (not by a key)
 };
 
 // Shows popup menus. UI thread only.

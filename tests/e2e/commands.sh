@@ -121,6 +121,18 @@ xdotool key Escape Escape Escape
 sleep 0.5
 grep -q '"TextZoom"=dword:00000004' "$reg" || fail "the text zoom was lost at the restart"
 
+# --- File > Restart: the program closes and starts again in the same process.
+homes=$(count /z1000/tolvamain.htm)
+menu
+xdotool key f
+sleep 0.5
+xdotool key r
+wait_for 30 at_least /z1000/tolvamain.htm $((homes + 1)) || fail "restart did not start the program again"
+wait_for 10 has_main_window || fail "no main window after restart"
+kill -0 "$browser" 2>/dev/null || fail "the restarted program is not the same process"
+sleep 3
+geometry
+
 # --- The language switch to Spanish (the "ES" button of the status row) changes the menus at once.
 click $((WIDTH - 80)) $((HEIGHT - 13))
 sleep 3

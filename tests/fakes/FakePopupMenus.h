@@ -18,7 +18,7 @@ public:
     platform::MenuOutcome track(platform::Window&, const std::vector<platform::MenuEntry>& entries,
                                 Point screen) override {
         shown.push_back({entries, screen});
-        return {choice, pointer};
+        return {choice, pointer, !choice && pointer.x >= 0};
     }
 
     std::vector<Shown> shown;

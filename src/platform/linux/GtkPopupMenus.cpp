@@ -11,7 +11,14 @@ namespace {
 struct Tracking {
     GMainLoop* loop = nullptr;
     std::optional<uint32_t> chosen;
+    // A pointer button went down while the menu was open (a click outside it closes it).
+    bool pressed = false;
 };
+
+gboolean menuButtonPressed(GtkWidget*, GdkEvent*, gpointer data) {
+    static_cast<Tracking*>(data)->pressed = true;
+    return FALSE;
+}
 
 constexpr const char* kCommandKey = "tolva-command";
 
@@ -101,6 +108,7 @@ MenuOutcome GtkPopupMenus::track(Window& owner, const std::vector<MenuEntry>& en
     GtkWidget* menu = buildMenu(entries, tracking);
     gtk_menu_attach_to_widget(GTK_MENU(menu), top->widget(), nullptr);
     g_signal_connect(menu, "deactivate", G_CALLBACK(menuDeactivated), &tracking);
+    g_signal_connect(menu, "button-press-event", G_CALLBACK(menuButtonPressed), &tracking);
 
     Rect frame = owner.frameRect();
     GdkRectangle anchor{screen.x - frame.left, screen.y - frame.top, 1, 1};
@@ -121,6 +129,7 @@ MenuOutcome GtkPopupMenus::track(Window& owner, const std::vector<MenuEntry>& en
     if (gtk_widget_get_visible(menu))
         g_main_loop_run(tracking.loop);
     outcome.command = tracking.chosen;
+    outcome.closedByClick = !tracking.chosen && tracking.pressed;
 
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
     if (GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr) {
