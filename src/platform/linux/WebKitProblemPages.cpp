@@ -132,6 +132,14 @@ struct WebKitProblemPages::Signals {
 
     static void loadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
         WebKitProblemPages* p = self(data);
+        // The host redraws its lock from the address once the page has
+        // finished (an https address draws it): a problem page says again
+        // that it is none of the secure pages.
+        if (event == WEBKIT_LOAD_FINISHED && p->m_showingProblemPage) {
+            if (BrowserEvents* events = p->m_events())
+                events->SecurityChange(PageSecurity::ProblemPage);
+            return;
+        }
         if (event != WEBKIT_LOAD_COMMITTED)
             return;
         p->m_showingProblemPage = p->m_loadingProblemPage;
