@@ -246,19 +246,20 @@ TEST_F(PortalHardening, KillDuringWritesLeavesEveryImportWholeOrAbsent) {
         file += "<DT><A HREF=\"http://k.example/" + std::to_string(i) + "\">K" + std::to_string(i) + "</A>";
     file += "</DL>";
     std::atomic<bool> stop{false};
+    std::atomic<int> done{0};
     auto importer = std::async(std::launch::async, [&] {
         httplib::Client other = client();
-        int done = 0;
         while (!stop && done < 500) {
             auto res = other.Post("/servlet/fav/alice", {{"Cookie", cookieOf("alice")}}, file, "text/html");
             if (!res)
                 break;
             ++done;
         }
-        return done;
+        return done.load();
     });
-    // Let a few imports land, then kill the server in the middle of the next ones.
-    for (int i = 0; i < 200 && readText(logPath()).find("POST /servlet/fav/alice") == std::string::npos; ++i)
+    // Let an import land (a slow build takes longer than 50 ms for one), then
+    // kill the server in the middle of the next ones.
+    for (int i = 0; i < 1000 && done == 0; ++i)
         std::this_thread::sleep_for(10ms);
     std::this_thread::sleep_for(50ms);
     m_portal->kill9();
