@@ -1,9 +1,11 @@
 #include "StartupAdapters.h"
 
+#include "app/AccountDialogRunner.h"
 #include "app/LanguageDialogs.h"
 #include "app/ProfileFullDialog.h"
 #include "app/SplashWindow.h"
 #include "frames/MainFrame.h"
+#include "frames/NoticeDialogs.h"
 #include "ids/LanguageResources.h"
 #include "ids/SkinResources.h"
 #include "platform/Log.h"
@@ -12,7 +14,9 @@
 #include "platform/linux/GtkControls.h"
 #include "platform/linux/GtkPopupMenus.h"
 #include "platform/linux/GtkTopWindow.h"
+#include "platform/linux/WebKitBrowserCookies.h"
 #include "portal/CheckConnection.h"
+#include "portal/CurrentAccount.h"
 #include "portal/PageCacheFiles.h"
 #include "web/BrowserTexts.h"
 #include "workers/PackageDownload.h"
@@ -162,17 +166,46 @@ public:
         return true;
     }
 
+    // The package in use now (it changes with a language switch).
+    const LanguagePackage* package() const { return m_current; }
+
 private:
     LanguagePackage* m_current;
     std::unique_ptr<LanguagePackage> m_loaded;
 };
 
+// What the program's dialogs are made from, following the language in use:
+// after a language switch the next dialog comes from the new package.
+platform::DialogEnvironment currentLanguageDialogs(platform::LinuxPlatform& platform,
+                                                   const CurrentLanguage& language) {
+    return platform::DialogEnvironment{
+        platform.dialogs(),
+        platform.uiLoop(),
+        platform.messageBox(),
+        language,
+        [&language](int templateId) -> Result<DialogTemplate> {
+            if (!language.package())
+                return Error{"There is no language package."};
+            return language.package()->dialog(templateId);
+        },
+        [&language](platform::PaletteSource source) {
+            return language.package() ? dialogPalette(*language.package(), SkinPackage::current(), source)
+                                      : platform::DialogPalette{};
+        }};
+}
+
 // The main frame with the platform pieces it draws on, which must outlive it.
 class FrameWindow : public MainWindow {
 public:
     FrameWindow(platform::LinuxPlatform& platform, BrowserApp& app, PortalClient& portal,
-                std::atomic<bool>& restart, DownloadsWindow* downloads)
-        : m_platform(platform), m_language(app.language()) {
+                std::atomic<bool>& restart, DownloadsWindow* downloads, CurrentAccount& account)
+        : m_platform(platform), m_language(app.language()), m_browserCookies(platform.browsers()),
+          m_accountDialogs(currentLanguageDialogs(platform, m_language),
+                           AccountServices{app.settings(), portal, account, app.endpoints().servletPath},
+                           &m_browserCookies, app.endpoints().basePath + "logout.htm"),
+          m_dialogs(
+              platform.messageBox(), m_language,
+              [this] { return m_frame ? m_frame->id() : platform::kNoWindow; }, m_accountDialogs, account) {
         const StartupState& state = app.state();
         MainFrame::Services services{m_window,
                                      platform.graphics(),
@@ -198,7 +231,7 @@ public:
                                std::string(kCacheScheme),
                                state.installFolder.string(),
                                &portal,
-                               nullptr,
+                               &m_dialogs,
                                &m_shell,
                                [language, folder](const std::string& file) {
                                    return language->load(folder / std::filesystem::path(file).filename());
@@ -237,6 +270,9 @@ private:
     platform::GtkPopupMenus m_menus;
     platform::DesktopShell m_shell;
     CurrentLanguage m_language;
+    platform::WebKitBrowserCookies m_browserCookies;
+    AccountDialogRunner m_accountDialogs;
+    AccountFrameDialogs m_dialogs;
     std::unique_ptr<MainFrame> m_frame;
 };
 
@@ -257,7 +293,8 @@ std::unique_ptr<MainWindow> GtkStartupUi::createMainFrame(BrowserApp& app) {
     // Another start finds this copy by its main window's class.
     platform::LinuxPlatform::setWindowClass(app.state().windowClassName);
     createDownloads(app);
-    auto window = std::make_unique<FrameWindow>(m_platform, app, m_portal, m_restart, m_downloadsWindow.get());
+    auto window = std::make_unique<FrameWindow>(m_platform, app, m_portal, m_restart, m_downloadsWindow.get(),
+                                                m_account);
     if (!window->create())
         return nullptr;
     return window;

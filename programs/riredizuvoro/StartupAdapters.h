@@ -14,6 +14,7 @@
 #include "platform/linux/GtkDownloadsView.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/WebKitDownloads.h"
+#include "portal/CurrentAccount.h"
 #include "portal/PortalClient.h"
 #include "workers/BackgroundWorkers.h"
 
@@ -119,6 +120,8 @@ private:
     platform::LinuxPlatform& m_platform;
     PortalClient& m_portal;
     std::atomic<bool> m_restart{false};
+    // The portal account this run is signed in as, shared by the main frame's dialogs.
+    CurrentAccount m_account;
     std::function<void(bool restart)> m_requestExit;
     std::unique_ptr<platform::WebKitDownloads> m_downloads;
     std::unique_ptr<platform::GtkDownloadsView> m_downloadsView;

@@ -5,6 +5,7 @@
 #include "frames/MainFrame.h"
 
 #include "frames/ElementMenu.h"
+#include "frames/NoticeDialogs.h"
 #include "frames/PanelQuery.h"
 #include "frames/UrlUtils.h"
 #include "ids/LanguageResources.h"
@@ -89,27 +90,6 @@ unsigned lower(unsigned k) {
     return k >= 'A' && k <= 'Z' ? k + ('a' - 'A') : k;
 }
 
-// The frame's own dialogs until the program hands it real ones: every
-// command whose feature is missing says so.
-class NoticeDialogs : public FrameDialogs {
-public:
-    NoticeDialogs(platform::MessageBox& box, const platform::LanguageStrings& language,
-                  platform::WindowId owner)
-        : m_box(box), m_language(language), m_owner(owner) {}
-    void notAvailable() override {
-        std::string text = m_language.string(language_string::kNotAvailableYet);
-        if (text.empty())
-            text = "This feature is not available yet.";
-        m_box.show(m_owner, text, m_language.string(language_string::kNoticeCaption), MessageBoxButtons::Ok,
-                   MessageBoxIcon::Information);
-    }
-
-private:
-    platform::MessageBox& m_box;
-    const platform::LanguageStrings& m_language;
-    platform::WindowId m_owner;
-};
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -119,7 +99,8 @@ FrameDialogs& MainFrame::dialogs() {
     if (m_setup.dialogs)
         return *m_setup.dialogs;
     if (!m_noticeDialogs)
-        m_noticeDialogs = std::make_unique<NoticeDialogs>(m_services.messageBox, m_setup.language, id());
+        m_noticeDialogs =
+            std::make_unique<NoticeDialogs>(m_services.messageBox, m_setup.language, [this] { return id(); });
     return *m_noticeDialogs;
 }
 
@@ -1053,8 +1034,9 @@ void MainFrame::findNext(bool forward) {
 void MainFrame::findResult(unsigned matches) {
     if (!m_findOpen)
         return;
-    setStatusText(matches ? fillText(m_setup.language.string(language_string::kFindMatches), m_findText, matches)
-                          : fillText(m_setup.language.string(language_string::kFindNotFound), m_findText, 0));
+    setStatusText(matches
+                      ? fillText(m_setup.language.string(language_string::kFindMatches), m_findText, matches)
+                      : fillText(m_setup.language.string(language_string::kFindNotFound), m_findText, 0));
 }
 
 void MainFrame::layoutFindBar() {

@@ -1,0 +1,40 @@
+#include "frames/NoticeDialogs.h"
+
+#include "ids/LanguageResources.h"
+#include "portal/AccountDialogs.h"
+#include "portal/CurrentAccount.h"
+
+namespace tolva {
+
+void NoticeDialogs::notAvailable() {
+    std::string text = m_language.string(language_string::kNotAvailableYet);
+    if (text.empty())
+        text = "This feature is not available yet.";
+    m_box.show(owner(), text, m_language.string(language_string::kNoticeCaption),
+               platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Information);
+}
+
+bool AccountFrameDialogs::loggedIn() const {
+    return m_current.signedIn();
+}
+
+DialogResult AccountFrameDialogs::login() {
+    // A registration chosen in the sign-in dialog has already run the account
+    // dialog: either way the user is now signed in.
+    return m_account.showLogin(owner()) == AccountDialogs::SignIn::Cancelled ? DialogResult::Cancelled
+                                                                             : DialogResult::Done;
+}
+
+DialogResult AccountFrameDialogs::account() {
+    return m_account.showAccount(owner()) ? DialogResult::Done : DialogResult::Cancelled;
+}
+
+void AccountFrameDialogs::signOut() {
+    m_account.signOut();
+}
+
+DialogResult AccountFrameDialogs::homePage() {
+    return m_account.showHomePage(owner()) ? DialogResult::Done : DialogResult::Cancelled;
+}
+
+} // namespace tolva
