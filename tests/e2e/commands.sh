@@ -121,7 +121,7 @@ xdotool key Escape Escape Escape
 sleep 0.5
 grep -q '"TextZoom"=dword:00000004' "$reg" || fail "the text zoom was lost at the restart"
 
-# --- File > Restart: the program closes and starts again in the same process.
+# --- File > Restart: the program closes and starts again.
 homes=$(count /z1000/tolvamain.htm)
 menu
 xdotool key f
@@ -129,7 +129,8 @@ sleep 0.5
 xdotool key r
 wait_for 30 at_least /z1000/tolvamain.htm $((homes + 1)) || fail "restart did not start the program again"
 wait_for 10 has_main_window || fail "no main window after restart"
-kill -0 "$browser" 2>/dev/null || fail "the restarted program is not the same process"
+# Exit processing starts the program again as a new process once this one has ended.
+browser=$(pgrep -n -f "^$work/install/riredizuvoro") || fail "no program running after restart"
 sleep 3
 geometry
 
