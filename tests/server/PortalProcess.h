@@ -4,6 +4,7 @@
 // data folder (and request log), reading the port from its first line.
 // Header-only so that other test folders can start a portal too.
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -34,6 +35,11 @@ public:
             args.push_back(logFile.string());
         }
         args.insert(args.end(), extra.begin(), extra.end());
+        // The slow password hash the server uses by default costs a quarter of a CPU second
+        // per sign-in: tests that sign in often would time out on a loaded machine. Tests of
+        // the hash itself name their own count.
+        if (std::find(extra.begin(), extra.end(), "--password-iterations") == extra.end())
+            args.insert(args.end(), {"--password-iterations", "1000"});
         // Built before fork: the child may only make async-signal-safe calls.
         std::vector<char*> argv;
         for (auto& arg : args)

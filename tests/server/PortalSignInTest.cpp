@@ -77,7 +77,9 @@ std::string pbkdf2(const std::string& salt, const std::string& password, int rou
 // The server as an operator starts it, with the default rounds.
 class PortalPasswordStore : public PortalTest {
 protected:
-    std::vector<std::string> serverOptions() const override { return {}; }
+    std::vector<std::string> serverOptions() const override {
+        return {"--password-iterations", std::to_string(server::kDefaultPasswordIterations)};
+    }
 };
 
 TEST_F(PortalPasswordStore, PasswordsAndReminderAnswersAreKeptAsSlowHashes) {
