@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
     const double transferSeconds = msBetween(view.firstBytes.value_or(started), ended) / 1000;
     std::printf("seconds=%.3f transfer_seconds=%.3f status=\"%s\" updates=%d max_update_gap_ms=%.0f "
                 "max_loop_delay_ms=%.0f\n",
-                seconds, transferSeconds, view.finished.c_str(), view.updates, view.maxGapMs, loopProbe.maxDelayMs);
+                seconds, transferSeconds, view.finished.c_str(), view.updates, view.maxGapMs,
+                loopProbe.maxDelayMs);
     return view.finished.starts_with("Done") ? 0 : 1;
 }
