@@ -1,8 +1,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tolva {
+
+class PortalRequest;
 
 // What came of a dialog the frame ran.
 enum class DialogResult {
@@ -35,6 +38,9 @@ public:
     virtual DialogResult account() { return unavailable(); }
     // Forgets the signed-in account.
     virtual void signOut() { notAvailable(); }
+    // The frame's own sign-in (a login link on a page) succeeded: its reply
+    // becomes the program's account.
+    virtual void takeLoginReply(const PortalRequest& /*reply*/, std::string_view /*sentPassword*/) {}
     // The home page options (dialog 330).
     virtual DialogResult homePage() { return unavailable(); }
     // The browser's preferences ("internet options"): home page, proxy, popup

@@ -805,14 +805,16 @@ void MainFrame::onLinkLoginReply(platform::Message&) {
     // A failed login has been reported by the reply sink already.
     if (!m_loginRequest || m_loginRequest->Failed())
         return;
-    LoginReplyLines account = loginReplyLines(m_loginRequest->FirstSection());
+    AccountState account = AccountState::fromLoginReply(
+        m_loginRequest->FirstSection(), m_loginRequest->SecondSection(), m_loginPassword, m_loginPassword);
     if (account.userId.empty()) {
         platform::logLine("the portal's login reply named no user");
         return;
     }
-    // Kept for the account the sign-in dialogs share, which takes it over from here.
     m_linkLoginAccount = std::move(account);
     platform::logLine("the portal signed in " + m_linkLoginAccount->userId);
+    // The program's account (and the pages' portal session) follow the link's sign-in.
+    dialogs().takeLoginReply(*m_loginRequest, m_loginPassword);
 }
 
 void MainFrame::contentBeforeNavigate(const platform::NavigationRequest& request, bool& cancel) {

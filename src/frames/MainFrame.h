@@ -50,6 +50,7 @@
 #include "platform/Menu.h"
 #include "platform/MessageBox.h"
 #include "platform/PageSource.h"
+#include "portal/CurrentAccount.h"
 #include "skin/MenuTemplate.h"
 #include "skin/SkinPackage.h"
 #include "skin/SkinWindow.h"
@@ -198,7 +199,7 @@ public:
     // The password of the last login link, kept for the portal's reply.
     const std::string& loginPassword() const { return m_loginPassword; }
     // The account a link login signed in (none until one succeeded).
-    const std::optional<LoginReplyLines>& linkLoginAccount() const { return m_linkLoginAccount; }
+    const std::optional<AccountState>& linkLoginAccount() const { return m_linkLoginAccount; }
     bool userGesture() const { return m_userGesture; }
     // The address of the page the content panel shows.
     void setCurrentAddress(std::string address) { m_pageAddress = std::move(address); }
@@ -509,7 +510,7 @@ private:
     std::string m_skinDownloadName;
     std::string m_languageDownloadName;
     std::string m_loginPassword;
-    std::optional<LoginReplyLines> m_linkLoginAccount;
+    std::optional<AccountState> m_linkLoginAccount;
     std::unique_ptr<ReplySink> m_loginSink;
     std::unique_ptr<PortalRequest> m_loginRequest;
     std::unique_ptr<PanelPageCache> m_sideCache;

@@ -107,22 +107,6 @@ std::string linkLoginQuery(const LinkCredentials& credentials) {
     return "e=log&f=l&uid=" + credentials.userId + "&wpassw=" + credentials.password;
 }
 
-LoginReplyLines loginReplyLines(std::string_view body) {
-    LoginReplyLines lines;
-    for (std::string* line : {&lines.userId, &lines.password, &lines.rpassw, &lines.email}) {
-        if (body.empty())
-            break;
-        const size_t end = body.find('\n');
-        std::string_view text = body.substr(0, end);
-        // A reply written on another system may end its lines with CR LF.
-        if (text.ends_with('\r'))
-            text.remove_suffix(1);
-        *line = text;
-        body = end == std::string_view::npos ? std::string_view{} : body.substr(end + 1);
-    }
-    return lines;
-}
-
 std::string shortcutTarget(const std::filesystem::path& file) {
     std::ifstream in(file);
     std::string line;

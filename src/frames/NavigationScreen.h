@@ -50,18 +50,6 @@ LinkCredentials linkLoginCredentials(std::string_view url);
 // The portal query that logs the user in with them.
 std::string linkLoginQuery(const LinkCredentials& credentials);
 
-// What a good login reply's body tells of the account, one value a line: the
-// user id, the password, the rpassw value and the e-mail address. A reply
-// with fewer lines leaves the rest empty.
-struct LoginReplyLines {
-    std::string userId;
-    std::string password;
-    std::string rpassw;
-    std::string email;
-    bool operator==(const LoginReplyLines&) const = default;
-};
-LoginReplyLines loginReplyLines(std::string_view body);
-
 // The address a local shortcut file names: everything after the first "=" of
 // its second line ("URL=..."). Empty when the file cannot be read.
 std::string shortcutTarget(const std::filesystem::path& file);

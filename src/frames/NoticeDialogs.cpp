@@ -33,6 +33,10 @@ void AccountFrameDialogs::signOut() {
     m_account.signOut();
 }
 
+void AccountFrameDialogs::takeLoginReply(const PortalRequest& reply, std::string_view sentPassword) {
+    m_account.takeLoginReply(reply, sentPassword);
+}
+
 DialogResult AccountFrameDialogs::homePage() {
     return m_account.showHomePage(owner()) ? DialogResult::Done : DialogResult::Cancelled;
 }

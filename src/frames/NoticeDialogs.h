@@ -47,6 +47,7 @@ public:
     DialogResult account() override;
     void signOut() override;
     DialogResult homePage() override;
+    void takeLoginReply(const PortalRequest& reply, std::string_view sentPassword) override;
 
 private:
     AccountDialogs& m_account;

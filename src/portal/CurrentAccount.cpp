@@ -6,7 +6,11 @@ void AccountState::takeLoginLines(std::string_view body) {
     std::string* fields[] = {&userId, &password, &hint, &email};
     for (std::string* field : fields) {
         const size_t end = body.find('\n');
-        *field = std::string(body.substr(0, end));
+        std::string_view line = body.substr(0, end);
+        // A reply written on another system may end its lines with CR LF.
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        *field = std::string(line);
         body = end == std::string_view::npos ? std::string_view() : body.substr(end + 1);
     }
 }

@@ -1,5 +1,6 @@
 #include "frames/FirstPage.h"
 #include "frames/NavigationScreen.h"
+#include "portal/CurrentAccount.h"
 
 #include "settings/PortalEndpoints.h"
 #include "support/TempFolder.h"
@@ -80,9 +81,12 @@ TEST(FirstPage, CommandLineAddressesOpenAsTheyAreExceptShortcuts) {
 }
 
 TEST(LoginReply, AccountLinesAreReadInOrderAndMissingOnesStayEmpty) {
+    struct Lines {
+        std::string userId, password, hint, email;
+    };
     struct Case {
         const char* body;
-        LoginReplyLines expected;
+        Lines expected;
     };
     const Case cases[] = {
         {"ann\nsecret\nr1\nann@example.org\n", {"ann", "secret", "r1", "ann@example.org"}},
@@ -91,6 +95,12 @@ TEST(LoginReply, AccountLinesAreReadInOrderAndMissingOnesStayEmpty) {
         {"", {}},
         {"\n\n\n\nextra", {}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(loginReplyLines(c.body), c.expected) << c.body;
+    for (const Case& c : cases) {
+        AccountState read;
+        read.takeLoginLines(c.body);
+        EXPECT_EQ(read.userId, c.expected.userId) << c.body;
+        EXPECT_EQ(read.password, c.expected.password) << c.body;
+        EXPECT_EQ(read.hint, c.expected.hint) << c.body;
+        EXPECT_EQ(read.email, c.expected.email) << c.body;
+    }
 }
