@@ -189,7 +189,7 @@ kill -0 "$browser" 2>/dev/null || fail "the program ended with its web process"
 
 fetched=$(grep -c '"GET / ' "$work/tls.log")
 type_address "https://127.0.0.2:$tls_port/"
-wait_for 40 title_is "The page could not be opened" || fail "a second host was let in with the first one's exception (title: $(title))"
+wait_for 40 title_is "The page could not be opened" || { import -window root "$shots/net-second-host.png"; fail "a second host was let in with the first one's exception (title: $(title))"; }
 [[ $(grep -c '"GET / ' "$work/tls.log") -eq $fetched ]] || fail "the second host's page was fetched"
 
 # 7. The server vanishes mid-download: the download fails, and no cut-short
