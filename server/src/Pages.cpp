@@ -39,7 +39,9 @@ std::string home(const PageContext& c) {
                                     c.link("voice.htm?v=1", "Voice") + "</li><li>" +
                                     c.link("ehcacon/recommend.htm", "Recommend Tolva") + "</li></ul>");
     content += "</div>";
-    return framed(c, "Welcome to Tolva", content);
+    // The heading (and so the window title) names the signed-in account: the user sees at a
+    // glance whose portal this is.
+    return framed(c, c.user ? "Welcome back, " + c.user->uid : "Welcome to Tolva", content);
 }
 
 std::string recommend(const PageContext& c) {

@@ -25,6 +25,7 @@
 #include "web/TranslateForControl.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 
@@ -35,6 +36,8 @@ namespace {
 constexpr Rect kCreationRect{10, 30, 820, 650};
 // Where a login link's credentials are sent.
 constexpr const char* kLinkLoginPath = "/servlet/my";
+// How long the panels' first pages wait for a slow content page.
+constexpr std::chrono::milliseconds kPanelPagesWait{3000};
 
 // Index of a panel in the frame's panel tables, in the order the frame makes them.
 size_t panelSlot(int controlId) {
@@ -839,6 +842,8 @@ void MainFrame::contentNavigateComplete(bool) {
 }
 
 void MainFrame::contentDocumentComplete(const std::string& url, bool topLevel) {
+    if (topLevel && !url.starts_with("about:"))
+        askForPanelPages();
     if (url.empty())
         return;
     if (topLevel)
@@ -1067,12 +1072,27 @@ FirstPagePlan MainFrame::startPage() const {
 }
 
 void MainFrame::onStartUp(platform::Message&) {
-    const FirstPagePlan plan = startPage();
-    // The content page is asked for first: the panels' pages are small and
-    // their loads must not hold up the page the user is waiting for.
-    if (m_content && !plan.content.empty())
+    FirstPagePlan plan = startPage();
+    // The content page is asked for first and loads alone: the panels share its
+    // web process, and their pages would hold up the page the user is waiting
+    // for. They are asked for once it has loaded (or failed), or after a while.
+    if (m_content && !plan.content.empty()) {
         m_content->browser().Navigate(plan.content);
-    platform::timelineMark("first page asked for");
+        platform::timelineMark("first page asked for");
+        m_panelPagesPending = std::move(plan);
+        loop().startTimer(id(), kPanelPagesTimer, kPanelPagesWait);
+        return;
+    }
+    m_panelPagesPending = std::move(plan);
+    askForPanelPages();
+}
+
+void MainFrame::askForPanelPages() {
+    if (!m_panelPagesPending)
+        return;
+    loop().stopTimer(id(), kPanelPagesTimer);
+    const FirstPagePlan plan = std::move(*m_panelPagesPending);
+    m_panelPagesPending.reset();
     if (plan.side) {
         m_side->browser().Navigate(*plan.side);
         if (m_side->isVisible())
@@ -1083,6 +1103,11 @@ void MainFrame::onStartUp(platform::Message&) {
     if (plan.ticker)
         m_ticker->browser().Navigate(*plan.ticker);
     platform::timelineMark("panel pages asked for");
+}
+
+void MainFrame::onTimer(unsigned timerId) {
+    if (timerId == kPanelPagesTimer)
+        askForPanelPages();
 }
 
 BrowserPanel* MainFrame::panel(int controlId) {

@@ -256,6 +256,9 @@ public:
     void onSize(Size size) override;
     bool onKey(const platform::KeyEvent& key) override;
     void onMessage(platform::Message& message) override;
+    void onTimer(unsigned timerId) override;
+    // The frame's timer that asks for the panels' first pages when the content page is slow.
+    static constexpr unsigned kPanelPagesTimer = 1;
     // The primary window reports its mail state again when the pointer rests
     // on the mail element or leaves the elements, so the indicator is redrawn.
     void pointerOverElement(int index) override;
@@ -288,6 +291,8 @@ private:
     void onLinkLoginReply(platform::Message&);
     // The page the content panel opens first.
     FirstPagePlan startPage() const;
+    // Asks for the first page's panel pages held back until the content page had loaded.
+    void askForPanelPages();
     void onNamedMenuButton(platform::Message& m);
     void onPlainMenuButton(platform::Message& m);
     void onMoreMenu(platform::Message& m);
@@ -505,6 +510,8 @@ private:
     std::string m_pendingAddress;
     bool m_navigating = false;
     bool m_firstNavigationDone = false;
+    // The side panel's, billboard's and ticker's first pages, waiting for the content page.
+    std::optional<FirstPagePlan> m_panelPagesPending;
     bool m_historyStepPending = false;
     bool m_userGesture = false;
     std::string m_skinDownloadName;

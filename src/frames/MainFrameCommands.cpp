@@ -907,7 +907,8 @@ void MainFrame::languageGalleryCommand() {
 }
 
 void MainFrame::signInCommand() {
-    if (dialogs().login() == DialogResult::Done)
+    // A closed favourites pane has nothing to refresh: it loads the new account's tree when opened.
+    if (dialogs().login() == DialogResult::Done && dialogs().favouritesOpen())
         dialogs().refreshFavourites();
 }
 

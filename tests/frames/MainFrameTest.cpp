@@ -780,12 +780,32 @@ TEST_F(MainFrameTest, StartUpOpensTheContentPageFirstThenThePanelsWithTheIdentit
     ASSERT_TRUE(query.starts_with("?D77&"));
     ASSERT_EQ(control(2)->navigations.size(), 1u);
     EXPECT_EQ(control(2)->navigations[0].url, "http://portal/tolvamain.htm");
+    // The panels wait until the content page has loaded: a placeholder's load does not count.
+    EXPECT_TRUE(control(0)->navigations.empty());
+    EXPECT_TRUE(control(1)->navigations.empty());
+    control(2)->events->DocumentComplete("about:blank", true);
+    EXPECT_TRUE(control(1)->navigations.empty());
+    control(2)->events->DocumentComplete("http://portal/tolvamain.htm", true);
     ASSERT_EQ(control(0)->navigations.size(), 1u);
     EXPECT_EQ(control(0)->navigations[0].url, endpoints.sidePanelPage + query);
     ASSERT_EQ(control(1)->navigations.size(), 1u);
     EXPECT_EQ(control(1)->navigations[0].url, endpoints.billboardPage + query);
     // The test skin has no ticker: no panel was made for it.
     EXPECT_EQ(frame->panel(kTickerPanelId), nullptr);
+    EXPECT_FALSE(loop.timerRunning(frame->id(), MainFrame::kPanelPagesTimer));
+
+    // A content page that never finishes holds the panels back only for a while.
+    browsers.controls.clear();
+    auto slow = makeFrame();
+    ASSERT_TRUE(slow->create());
+    for (FakeBrowserControl* c : browsers.controls)
+        c->navigations.clear();
+    slow->onMessage(startUp);
+    EXPECT_TRUE(browsers.controls[0]->navigations.empty());
+    loop.fireTimer(slow->id(), MainFrame::kPanelPagesTimer);
+    ASSERT_EQ(browsers.controls[0]->navigations.size(), 1u);
+    EXPECT_EQ(browsers.controls[0]->navigations[0].url, endpoints.sidePanelPage + query);
+    EXPECT_FALSE(loop.timerRunning(slow->id(), MainFrame::kPanelPagesTimer));
 
     // A maintenance window opens its page alone.
     store(field::kMaintenancePageH, "http://dist/help.htm");
