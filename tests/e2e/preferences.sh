@@ -14,9 +14,6 @@ mkdir -p "$shots"
 reg=$XDG_CONFIG_HOME/tolva/registry.reg
 count() { grep -c "^GET $1" "$log"; }
 at_least() { [[ $(count "$1") -ge $2 ]]; }
-click() { xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1; }
-geometry() { eval "$(xdotool getwindowgeometry --shell "$(window_id)")"; }
-menu() { click $((WIDTH - 26)) 51; sleep 1; }
 dialog_id() { xdotool search --name '^Preferences$' 2>/dev/null | head -n 1; }
 has_dialog() { [[ -n $(dialog_id) ]]; }
 no_dialog() { [[ -z $(dialog_id) ]]; }
@@ -27,13 +24,6 @@ open_preferences() {
     xdotool key o
     wait_for 20 has_dialog || fail "the preferences dialog did not open"
     sleep 1
-}
-type_address() {
-    click 300 51
-    sleep 0.3
-    xdotool key ctrl+a BackSpace
-    xdotool type --delay 15 "$1"
-    xdotool key Return
 }
 registry_has() { grep -q "$1" "$reg" 2>/dev/null; }
 

@@ -256,6 +256,15 @@ TEST_F(UpdateWorkerTest, TamperedOrUnsignedProgramStagesNothing) {
              offerProgram("riredizuvoro", program, program);
              key = ownKey;
          }},
+        // The portal's key signed an older release once; someone offers it as the newer one
+        // the signed list names.
+        {"an older genuine release",
+         [&] {
+             const std::string older = repeated("release 902019\n");
+             offerProgram("riredizuvoro", program, program);
+             offer("riredizuvoro.ex_", compressed(folder / "scratch", older));
+             offer("riredizuvoro.sig", *Signature::sign(key, older));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -330,23 +339,6 @@ TEST_F(UpdateWorkerTest, AForgedOrUnsignedVersionListFetchesNothing) {
         EXPECT_EQ(settings.text(field::kUpdaterVersion), "100000");
         EXPECT_FALSE(fs::exists(install / "dn_1riredizuvoro.tmp"));
     }
-}
-
-TEST_F(UpdateWorkerTest, AnOlderGenuineProgramUnderANewerVersionIsRefused) {
-    const std::string older = repeated("release 902019\n");
-    const std::string newer = repeated("release 902021\n");
-    // The portal's key signed the older release once; someone offers it as the newer one.
-    offerProgram("riredizuvoro", newer, newer);
-    offerList("902021\n100000\n");
-    writeList();
-    offer("riredizuvoro.ex_", compressed(folder / "scratch", older));
-    offer("riredizuvoro.sig", *Signature::sign(key, older));
-    listVersions.reset();
-    runWorker();
-    EXPECT_EQ(state.downloadAttempts, 1);
-    EXPECT_EQ(state.stagedFiles, 0);
-    EXPECT_FALSE(fs::exists(install / "dn_1riredizuvoro.tmp"));
-    EXPECT_FALSE(fs::exists(install / "dn_1riredizuvoro.tmp.sig"));
 }
 
 TEST(VersionList, LinesAreVersionsThenDigests) {
