@@ -2,6 +2,7 @@
 
 #include "app/AccountDialogRunner.h"
 #include "app/LanguageDialogs.h"
+#include "app/PreferencesDialog.h"
 #include "app/ProfileFullDialog.h"
 #include "app/SplashWindow.h"
 #include "frames/MainFrame.h"
@@ -15,6 +16,7 @@
 #include "platform/linux/GtkPopupMenus.h"
 #include "platform/linux/GtkTopWindow.h"
 #include "platform/linux/WebKitBrowserCookies.h"
+#include "platform/linux/WebKitBrowserData.h"
 #include "portal/CheckConnection.h"
 #include "portal/CurrentAccount.h"
 #include "portal/PageCacheFiles.h"
@@ -200,12 +202,22 @@ public:
     FrameWindow(platform::LinuxPlatform& platform, BrowserApp& app, PortalClient& portal,
                 std::atomic<bool>& restart, DownloadsWindow* downloads, CurrentAccount& account)
         : m_platform(platform), m_language(app.language()), m_browserCookies(platform.browsers()),
+          m_browserData(platform.browsers()),
           m_accountDialogs(currentLanguageDialogs(platform, m_language),
                            AccountServices{app.settings(), portal, account, app.endpoints().servletPath},
                            &m_browserCookies, app.endpoints().basePath + "logout.htm"),
           m_dialogs(
               platform.messageBox(), m_language,
               [this] { return m_frame ? m_frame->id() : platform::kNoWindow; }, m_accountDialogs, account) {
+        // The pages go through the proxy the user chose in the preferences (the engine's own
+        // default, the system's, until a choice is made).
+        m_browserData.setProxy(browserProxyOf(ReadProxySettings(platform.registry())));
+        m_dialogs.setPreferences([this, &platform, &app, &portal](platform::WindowId owner) {
+            platform::DialogEnvironment environment = currentLanguageDialogs(platform, m_language);
+            environment.owner = owner;
+            PreferencesServices services{app.settings(), platform.registry(), portal, m_browserData};
+            return PreferencesDialog(environment, services).run() == platform::SkinnedDialog::kOk;
+        });
         const StartupState& state = app.state();
         MainFrame::Services services{m_window,
                                      platform.graphics(),
@@ -217,35 +229,38 @@ public:
                                      m_menus};
         CurrentLanguage* language = &m_language;
         const std::filesystem::path folder = state.installFolder;
-        MainFrame::Setup setup{state.commandLine.launchMode,
-                               state.commandLine.startArgument,
-                               app.settings(),
-                               app.endpoints(),
-                               *app.skin(),
-                               m_language,
-                               [language](int n) { return language->menu(n); },
-                               {state.panelPages.blank, state.panelPages.second, state.panelPages.third},
-                               nullptr,
-                               [&platform] { platform.uiLoop().quit(); },
-                               &platform.registry(),
-                               std::string(kCacheScheme),
-                               state.installFolder.string(),
-                               &portal,
-                               &m_dialogs,
-                               &m_shell,
-                               [language, folder](const std::string& file) {
-                                   return language->load(folder / std::filesystem::path(file).filename());
-                               },
-                               [&app] {
-                                   Connectivity& c = app.services().connectivity;
-                                   return !c.workOffline() && c.connected(false);
-                               },
-                               &restart,
-                               // With downloads running the user is asked before the program ends.
-                               [this, downloads] {
-                                   return !downloads ||
-                                          downloads->confirmQuit(m_platform.messageBox(), m_frame->id());
-                               }};
+        MainFrame::Setup setup{
+            state.commandLine.launchMode,
+            state.commandLine.startArgument,
+            app.settings(),
+            app.endpoints(),
+            *app.skin(),
+            m_language,
+            [language](int n) { return language->menu(n); },
+            {state.panelPages.blank, state.panelPages.second, state.panelPages.third},
+            nullptr,
+            [&platform] { platform.uiLoop().quit(); },
+            &platform.registry(),
+            std::string(kCacheScheme),
+            state.installFolder.string(),
+            &portal,
+            &m_dialogs,
+            &m_shell,
+            [language, folder](const std::string& file) {
+                return language->load(folder / std::filesystem::path(file).filename());
+            },
+            [&app] {
+                Connectivity& c = app.services().connectivity;
+                return !c.workOffline() && c.connected(false);
+            },
+            &restart,
+            // With downloads running the user is asked before the program ends.
+            [this, downloads] {
+                return !downloads || downloads->confirmQuit(m_platform.messageBox(), m_frame->id());
+            },
+            [language] {
+                return language->package() ? language->package()->path().filename().string() : std::string();
+            }};
         m_frame = std::make_unique<MainFrame>(services, std::move(setup));
     }
     ~FrameWindow() override {
@@ -271,6 +286,7 @@ private:
     platform::DesktopShell m_shell;
     CurrentLanguage m_language;
     platform::WebKitBrowserCookies m_browserCookies;
+    platform::WebKitBrowserData m_browserData;
     AccountDialogRunner m_accountDialogs;
     AccountFrameDialogs m_dialogs;
     std::unique_ptr<MainFrame> m_frame;
@@ -287,6 +303,16 @@ void GtkStartupUi::createDownloads(BrowserApp& app) {
     m_downloadsView = std::make_unique<platform::GtkDownloadsView>(colours);
     m_downloadsWindow = std::make_unique<DownloadsWindow>(*m_downloads, *m_downloadsView, *app.language());
     m_downloads->setChooserTitle(browserText(*app.language(), browser_text::kSaveFileTitle));
+}
+
+std::unique_ptr<UpdateProgressDialog> GtkStartupUi::createUpdateProgress(BrowserApp& app) {
+    if (!app.language())
+        return nullptr;
+    platform::DialogEnvironment environment = languageDialogEnvironment(
+        *app.language(), m_platform.dialogs(), m_platform.uiLoop(), m_platform.messageBox());
+    if (app.mainWindow())
+        environment.owner = app.mainWindow()->windowId();
+    return std::make_unique<UpdateProgressDialog>(environment);
 }
 
 std::unique_ptr<MainWindow> GtkStartupUi::createMainFrame(BrowserApp& app) {

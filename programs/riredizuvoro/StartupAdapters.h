@@ -109,6 +109,7 @@ public:
     std::unique_ptr<SplashScreen> showSplash(const Dib& picture) override;
     bool resolveFullProfiles(BrowserApp& app, const std::string& name, const std::string& token) override;
     std::unique_ptr<MainWindow> createMainFrame(BrowserApp& app) override;
+    std::unique_ptr<UpdateProgressDialog> createUpdateProgress(BrowserApp& app) override;
     // The main frame asked for the program to start again once it has ended.
     bool restartRequested() const { return m_restart; }
 

@@ -5,7 +5,8 @@
 // Writes FOLDER/riredizuvoro.ex_ (PROGRAM with its built-in version changed to
 // VERSION, compressed with mscompress), FOLDER/riredizuvoro.sig (its Ed25519
 // signature made with the PEM private key KEY) and FOLDER/download.ver with
-// VERSION as the program's line (the updater's line is kept). FOLDER is the
+// VERSION as the program's line and the program's digest (the updater's entry is
+// kept), signed with KEY as FOLDER/download.ver.sig. FOLDER is the
 // download folder the program looks in (".../ravevivi_downloads/z1000").
 
 #include "Commands.h"
@@ -13,6 +14,7 @@
 #include "platform/PrivateFile.h"
 #include "settings/BuiltinStrings.h"
 #include "workers/Signature.h"
+#include "workers/VersionList.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -69,16 +71,13 @@ bool runMscompress(const fs::path& folder, const std::string& name) {
     return failed == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The updater's line of an existing version list, "0" without one.
-std::string updaterLine(const fs::path& list) {
-    std::ifstream in(list);
-    std::string line;
-    std::getline(in, line);
-    if (!std::getline(in, line))
-        return "0";
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line.empty() ? "0" : line;
+// The version list already on offer, so that the updater's entry is kept; an empty one without.
+VersionList currentList(const fs::path& list) {
+    auto text = readWholeFile(list, 64 * 1024);
+    if (!text.ok())
+        return {};
+    auto parsed = VersionList::parse(*text);
+    return parsed.ok() ? *parsed : VersionList{};
 }
 
 int stage(const std::string& programPath, const std::string& version, const std::string& keyPath,
@@ -116,11 +115,22 @@ int stage(const std::string& programPath, const std::string& version, const std:
     if (ec)
         return fail("cannot write " + (folder / (name + ".ex_")).string() + ": " + ec.message());
     fs::remove_all(scratch, ec);
-    const fs::path list = folder / "download.ver";
-    if (Status listed =
-            platform::replaceFile(list, version + "\n" + updaterLine(list) + "\n", "the version list");
-        !listed.ok())
+    // The list names the new program's digest and is signed as a whole: the program takes no
+    // version list on another's word.
+    const fs::path list = folder / std::string(VersionList::kName);
+    VersionList offered = currentList(list);
+    offered.programVersion = version;
+    offered.programDigest = Signature::sha256Hex(*program);
+    const std::string listText = VersionList::format(offered);
+    auto listSignature = Signature::sign(*key, listText);
+    if (!listSignature.ok())
+        return fail(keyPath + ": " + listSignature.error());
+    if (Status listed = platform::replaceFile(list, listText, "the version list"); !listed.ok())
         return fail(listed.error());
+    if (Status listSigned = platform::replaceFile(folder / std::string(VersionList::kSignatureName),
+                                                  *listSignature, "the version list's signature");
+        !listSigned.ok())
+        return fail(listSigned.error());
     std::printf("staged riredizuvoro %s in %s\n", version.c_str(), folder.c_str());
     return 0;
 }

@@ -69,11 +69,15 @@ std::filesystem::path plainName(const std::string& name) {
 
 } // namespace
 
-BrowserApp::BrowserApp(StartupServices services, std::filesystem::path installFolder) : m_services(services) {
+BrowserApp::BrowserApp(StartupServices services, std::filesystem::path installFolder)
+    : m_services(services), m_updateMessages([this] { return m_services.ui.createUpdateProgress(*this); }) {
     m_state.installFolder = std::move(installFolder);
 }
 
-BrowserApp::~BrowserApp() = default;
+BrowserApp::~BrowserApp() {
+    // The loop outlives the application: no message may reach it once it is gone.
+    m_services.uiLoop.setThreadReceiver(nullptr);
+}
 
 bool BrowserApp::exit(Exit kind) {
     if (kind == Exit::Skip)
@@ -431,6 +435,7 @@ void BrowserApp::startWorkers() {
     m_services.workers.startMailCheck();
     m_services.workers.startNotificationPoll();
     m_services.workers.startKeepAlivePing();
+    m_services.uiLoop.setThreadReceiver(&m_updateMessages);
     m_services.workers.startUpdateWorker();
 }
 

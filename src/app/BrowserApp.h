@@ -4,6 +4,7 @@
 #include "app/LanguagePackage.h"
 #include "app/PanelPages.h"
 #include "app/StartupServices.h"
+#include "app/UpdateProgressDialog.h"
 #include "settings/PortalEndpoints.h"
 #include "settings/Settings.h"
 
@@ -114,6 +115,8 @@ private:
     bool m_skipShutdown = false;
     bool m_started = false;
     std::atomic<bool> m_running{false};
+    // The update worker's progress, shown while a new program downloads.
+    UpdateProgressMessages m_updateMessages;
 };
 
 } // namespace tolva

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/UpdateProgressDialog.h"
 #include "platform/UiLoop.h"
 
 #include <filesystem>
@@ -74,6 +75,10 @@ public:
     virtual bool resolveFullProfiles(BrowserApp& app, const std::string& name, const std::string& token) = 0;
     // Creates the main frame for the application's start-up state; null on failure.
     virtual std::unique_ptr<MainWindow> createMainFrame(BrowserApp& app) = 0;
+    // The window that shows a program update downloading; null: none is shown.
+    virtual std::unique_ptr<UpdateProgressDialog> createUpdateProgress(BrowserApp& /*app*/) {
+        return nullptr;
+    }
 };
 
 // The background workers, started in order once the main frame exists.

@@ -92,11 +92,11 @@ uint32_t zoomItemOfLevel(int level) {
 
 const std::array<LanguageSwitch, 3> kLanguageSwitches = {{
     {kEnglishLanguage, kEnglishItem, "en.dll", "tqlangs://f=en.dll", "default_en.dll",
-     "tqskinz://f=default_en.dll", 6},
+     "tqskinz://f=default_en.dll"},
     {kSpanishLanguage, kSpanishItem, "es.dll", "tqlangs://f=es.dll", "default_es.dll",
-     "tqskinz://f=default_es.dll", 5},
+     "tqskinz://f=default_es.dll"},
     {kFrenchLanguage, kFrenchItem, "fr.dll", "tqlangs://f=fr.dll", "default_fr.dll",
-     "tqskinz://f=default_fr.dll", 7},
+     "tqskinz://f=default_fr.dll"},
 }};
 
 const LanguageSwitch* languageSwitchForMessage(platform::MessageId message) {

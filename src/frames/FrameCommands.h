@@ -61,9 +61,6 @@ struct LanguageSwitch {
     const char* languageLink;
     const char* skinFile;
     const char* skinLink;
-    // The skin menu item gets its check mark when the skin file name's last
-    // dot stands at this index.
-    size_t skinDotIndex;
 };
 extern const std::array<LanguageSwitch, 3> kLanguageSwitches;
 const LanguageSwitch* languageSwitchForMessage(platform::MessageId message);

@@ -133,6 +133,9 @@ public:
         std::atomic<bool>* restart = nullptr;
         // Asked before the window closes (downloads still running); false keeps it open.
         std::function<bool()> confirmClose = nullptr;
+        // The file name of the language package the frame's texts come from now; null: the
+        // language setting's.
+        std::function<std::string()> languageInUse = {};
     };
 
     MainFrame(Services services, Setup setup);

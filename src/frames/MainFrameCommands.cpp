@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
+#include "settings/BrowserPreferences.h"
 #include "settings/PortalEndpoints.h"
 #include "settings/Settings.h"
 
@@ -27,10 +28,9 @@ namespace {
 using platform::MessageBoxButtons;
 using platform::MessageBoxIcon;
 
-// Where the frame keeps the browser preferences the menu changes.
-constexpr const char* kPreferencesKey = "Software\\Tolva Browser\\Browser";
-constexpr const char* kZoomValue = "TextZoom";
-constexpr const char* kPopupBlockerValue = "PopupBlocker";
+constexpr const char* kPreferencesKey = browser_preferences::kKey;
+constexpr const char* kZoomValue = browser_preferences::kTextZoom;
+constexpr const char* kPopupBlockerValue = browser_preferences::kPopupBlocker;
 
 // The default mail program, as the desktop registers it.
 constexpr const char* kMailCommandKey = "mailto\\shell\\open\\command";
@@ -714,7 +714,9 @@ void MainFrame::viewSourceCommand() {
 }
 
 void MainFrame::internetOptionsCommand() {
-    dialogs().preferences();
+    // The dialog may have turned the popup blocker on or off: it acts from the next popup on.
+    if (dialogs().preferences() == DialogResult::Done)
+        loadBrowserPreferences();
 }
 
 void MainFrame::saveAsCommand() {
@@ -968,7 +970,7 @@ MenuContext MainFrame::menuContext() const {
     FrameDialogs& d = const_cast<MainFrame*>(this)->dialogs();
     c.loggedIn = d.loggedIn();
     c.restrictedBrowsing = m_setup.settings.isSet(field::kRestrictedBrowsing);
-    c.skinFileName = m_setup.settings.text(field::kProfileSkin);
+    c.languageFile = m_setup.languageInUse ? m_setup.languageInUse() : languageName() + ".dll";
     c.online = isOnline();
     c.skinDownloadsAvailable = d.skinDownloadsAvailable();
     c.isDefaultBrowser = d.isDefaultBrowser();

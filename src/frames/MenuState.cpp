@@ -4,9 +4,19 @@
 #include "frames/FrameCommands.h"
 #include "ids/MenuCommands.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
 namespace tolva {
 
 namespace {
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
 
 template <typename Visit> void forEachEntry(std::vector<platform::MenuEntry>& entries, Visit&& visit) {
     for (platform::MenuEntry& entry : entries) {
@@ -22,7 +32,8 @@ void applyMenuState(std::vector<platform::MenuEntry>& entries, const MenuContext
     const bool office = isOfficeDocument(c.address);
     const std::optional<uint32_t> zoomItem =
         c.zoomLevel ? std::optional(zoomItemOfLevel(*c.zoomLevel)) : std::nullopt;
-    const size_t skinDot = c.skinFileName.rfind('.');
+    // Only the name counts: the package may have been loaded from any folder.
+    const std::string language = lowerCase(std::filesystem::path(c.languageFile).filename().string());
     forEachEntry(entries, [&](platform::MenuEntry& e) {
         const uint32_t id = e.id;
         if (id >= kFirstZoomItem && id <= kLastZoomItem) {
@@ -39,7 +50,9 @@ void applyMenuState(std::vector<platform::MenuEntry>& entries, const MenuContext
         } else if (id == kAllowPopupsItem) {
             e.checked = !c.popupBlocker;
         } else if (const LanguageSwitch* s = languageSwitchForItem(id)) {
-            const bool current = skinDot != std::string::npos && skinDot == s->skinDotIndex;
+            // The language whose texts the menu shows is the one ticked, and choosing it again
+            // would change nothing.
+            const bool current = language == s->languageFile;
             e.checked = current;
             e.grayed = current;
         } else if (id == kNewWindowItem) {

@@ -19,7 +19,7 @@ struct MenuContext {
     bool popupBlocker = true;
     bool loggedIn = false;
     bool restrictedBrowsing = false; // settings field 5: no new windows
-    std::string skinFileName;        // the current skin package's file name
+    std::string languageFile;        // the file name of the language package in use ("es.dll")
     bool online = false;
     bool skinDownloadsAvailable = false;
     bool isDefaultBrowser = false;

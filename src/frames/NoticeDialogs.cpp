@@ -37,6 +37,12 @@ void AccountFrameDialogs::takeLoginReply(const PortalRequest& reply, std::string
     m_account.takeLoginReply(reply, sentPassword);
 }
 
+DialogResult AccountFrameDialogs::preferences() {
+    if (!m_preferences)
+        return unavailable();
+    return m_preferences(owner()) ? DialogResult::Done : DialogResult::Cancelled;
+}
+
 DialogResult AccountFrameDialogs::homePage() {
     return m_account.showHomePage(owner()) ? DialogResult::Done : DialogResult::Cancelled;
 }

@@ -48,10 +48,14 @@ public:
     void signOut() override;
     DialogResult homePage() override;
     void takeLoginReply(const PortalRequest& reply, std::string_view sentPassword) override;
+    DialogResult preferences() override;
+    // Runs the preferences dialog over the window given; true when the user stored them.
+    void setPreferences(std::function<bool(platform::WindowId owner)> run) { m_preferences = std::move(run); }
 
 private:
     AccountDialogs& m_account;
     const CurrentAccount& m_current;
+    std::function<bool(platform::WindowId owner)> m_preferences;
 };
 
 } // namespace tolva

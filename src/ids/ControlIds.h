@@ -54,4 +54,19 @@ namespace notice_control {
 constexpr int kText = 391;
 } // namespace notice_control
 
+// The controls of the preferences dialog (language_dialog::kPreferences).
+namespace preferences_control {
+constexpr int kOwnHomePage = 9201; // check box: the user's own home page is used
+constexpr int kHomeAddress = 9202; // its address (home_page_control::kAddressLength at most)
+constexpr int kSystemProxy = 9203; // three choices: the system's proxy settings,
+constexpr int kNoProxy = 9204;     // none,
+constexpr int kNamedProxy = 9205;  // or the one named in kProxyServer
+constexpr int kProxyServer = 9206;
+constexpr int kBlockPopups = 9207;
+constexpr int kClearCache = 9208;
+constexpr int kClearCookies = 9209;
+constexpr int kStatus = 9210; // what the last clearing did
+constexpr int kProxyServerLength = 255;
+} // namespace preferences_control
+
 } // namespace tolva

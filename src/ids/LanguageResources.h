@@ -116,4 +116,17 @@ constexpr int kConfirmQuitDownloads = 9140; // asked before closing with downloa
 constexpr int kSaveFileTitle = 9141;        // the title of the save-file chooser
 } // namespace browser_text
 
+// The preferences dialog (menu item "internet options"): its template and texts.
+namespace language_dialog {
+constexpr int kPreferences = 9200;
+constexpr int kUpdateProgress = 9000; // a new version of the program downloads
+} // namespace language_dialog
+
+namespace preferences_text {
+constexpr int kCacheCleared = 9200;
+constexpr int kCookiesCleared = 9201;
+constexpr int kClearFailed = 9202;   // %1: the reason
+constexpr int kProxyUnusable = 9203; // the proxy is not "host:port"
+} // namespace preferences_text
+
 } // namespace tolva

@@ -90,6 +90,9 @@ constexpr platform::MessageId kToggleSidePane = 0x568;        // show or hide th
 // Thread messages to the user-interface thread (no window).
 constexpr platform::MessageId kUpdateProgress = 0x496;  // word: 0 as a transfer begins, then its percentage
 constexpr platform::MessageId kUpdateCheckDone = 0x497; // the program and updater check has finished
+// kUpdateProgress's long parameter: what is being downloaded.
+constexpr int64_t kUpdatePackageTransfer = 0; // a skin or language package (or nothing yet)
+constexpr int64_t kUpdateProgramTransfer = 1; // the program or the updater
 
 // The element whose hover makes the primary window report its mail state
 // (kMailState) again, so the indicator over it is drawn anew.

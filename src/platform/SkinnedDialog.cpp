@@ -10,7 +10,7 @@ SkinnedDialog::~SkinnedDialog() {
         m_environment.loop.detach(m_self);
 }
 
-int SkinnedDialog::run() {
+bool SkinnedDialog::build() {
     Result<DialogTemplate> layout = m_environment.templates
                                         ? m_environment.templates(m_templateId)
                                         : Result<DialogTemplate>(Error{"no dialog templates are loaded"});
@@ -19,7 +19,7 @@ int SkinnedDialog::run() {
                                       "The dialog " + std::to_string(m_templateId) +
                                           " cannot be shown: " + layout.error(),
                                       "Error", MessageBoxButtons::Ok, MessageBoxIcon::Error);
-        return kNoTemplate;
+        return false;
     }
     DialogLook look;
     if (m_environment.palette)
@@ -31,12 +31,36 @@ int SkinnedDialog::run() {
     m_self = m_environment.loop.attach(*this);
     m_running = true;
     onInit();
-    const int result = m_dialog->runModal([this](int commandId) { dispatch(commandId); });
+    return true;
+}
+
+void SkinnedDialog::finish() {
     m_running = false;
     // Replies that arrive after the dialog has gone are dropped by the loop.
     m_environment.loop.detach(m_self);
     m_self = kNoWindow;
+}
+
+int SkinnedDialog::run() {
+    if (!build())
+        return kNoTemplate;
+    const int result = m_dialog->runModal([this](int commandId) { dispatch(commandId); });
+    finish();
     return result;
+}
+
+bool SkinnedDialog::open() {
+    if (m_running)
+        return true;
+    if (!build())
+        return false;
+    m_modeless = true;
+    if (!m_dialog->showModeless([this](int commandId) { dispatch(commandId); })) {
+        m_modeless = false;
+        finish();
+        return false;
+    }
+    return true;
 }
 
 void SkinnedDialog::dispatch(int commandId) {
@@ -49,8 +73,12 @@ void SkinnedDialog::dispatch(int commandId) {
 }
 
 void SkinnedDialog::end(int result) {
-    if (m_dialog)
-        m_dialog->end(result);
+    if (!m_dialog)
+        return;
+    m_dialog->end(result);
+    // A modal run finishes when runModal returns; an open dialog finishes here.
+    if (m_running && m_modeless)
+        finish();
 }
 
 std::string SkinnedDialog::trimmedText(int controlId) {

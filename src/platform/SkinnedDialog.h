@@ -53,6 +53,12 @@ public:
 
     // UI thread: builds the dialog, runs it until it ends and returns its result.
     int run();
+    // UI thread: builds the dialog and shows it without waiting (a progress window beside the
+    // program); end() closes it. False when it cannot be shown (a box said why when the
+    // template is missing).
+    bool open();
+    // Whether the dialog is up (running modally, or open and not ended yet).
+    bool isOpen() const { return m_running; }
 
 protected:
     // The dialog exists, its controls hold the template's texts: fill them.
@@ -86,6 +92,9 @@ protected:
                              MessageBoxIcon icon = MessageBoxIcon::None);
 
 private:
+    // Makes the dialog from its template and attaches it to the loop; false when it cannot.
+    bool build();
+    void finish();
     void dispatch(int commandId);
     void onMessage(Message& message) override;
 
@@ -95,6 +104,7 @@ private:
     std::unique_ptr<TemplateDialog> m_dialog;
     WindowId m_self = kNoWindow;
     bool m_running = false;
+    bool m_modeless = false;
 };
 
 } // namespace tolva::platform

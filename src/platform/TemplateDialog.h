@@ -81,6 +81,9 @@ public:
     // (result 2, "cancel"). Buttons report their ids to onCommand while it runs.
     virtual int runModal(std::function<void(int commandId)> onCommand) = 0;
     virtual void end(int result) = 0;
+    // Shows the dialog without waiting for it: the program goes on, buttons report their ids to
+    // onCommand, and end() hides it. False when the dialog cannot be shown that way.
+    virtual bool showModeless(std::function<void(int commandId)> /*onCommand*/) { return false; }
 };
 
 class TemplateDialogs {

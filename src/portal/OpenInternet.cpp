@@ -8,6 +8,8 @@ using platform::InternetAccess;
 
 std::unique_ptr<platform::InternetSession>
 OpenInternet(platform::Internet& internet, std::string_view userAgent, const ProxySettings& proxy) {
+    if (proxy.proxyEnabled && !proxy.server.empty())
+        return internet.open(userAgent, InternetAccess::NamedProxy, proxy.server);
     if (proxy.proxyEnabled)
         return internet.open(userAgent, InternetAccess::Preconfig, {});
     if (!proxy.autoConfigAddress.empty()) {

@@ -18,6 +18,16 @@ void PortalClient::setHost(PortalHost host) {
     m_host = std::move(host);
 }
 
+ProxySettings PortalClient::proxy() const {
+    std::lock_guard lock(m_mutex);
+    return m_proxy;
+}
+
+void PortalClient::setProxy(ProxySettings proxy) {
+    std::lock_guard lock(m_mutex);
+    m_proxy = std::move(proxy);
+}
+
 std::string PortalClient::userAgent() {
     std::lock_guard lock(m_mutex);
     if (m_userAgent.empty())

@@ -60,7 +60,10 @@ public:
     StoredCredentials& credentials() { return m_credentials; }
     platform::ManualResetEvent& requestCompleted() { return m_requestCompleted; }
     std::once_flag& firstUseCheck() { return m_firstUseCheck; }
-    const ProxySettings& proxy() const { return m_proxy; }
+    // Any thread: the proxy choice the next request opens its session with.
+    ProxySettings proxy() const;
+    // The user changed it: requests started from now on use the new one.
+    void setProxy(ProxySettings proxy);
 
     // Any thread.
     PortalHost host() const;

@@ -121,6 +121,20 @@ Status Signature::verifyFile(const SigningKey& key, const std::filesystem::path&
     return {};
 }
 
+std::string Signature::sha256Hex(std::string_view data) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(data.data(), data.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+        return {};
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += kHex[digest[i] >> 4];
+        hex += kHex[digest[i] & 15];
+    }
+    return hex;
+}
+
 Result<std::string> readWholeFile(const std::filesystem::path& path, std::size_t maxSize) {
     std::error_code ec;
     auto size = std::filesystem::file_size(path, ec);

@@ -36,6 +36,8 @@ public:
     static Result<std::string> sign(std::string_view privateKeyPem, std::string_view message);
     // The public half of an Ed25519 private key in PEM form.
     static Result<SigningKey> publicKeyOf(std::string_view privateKeyPem);
+    // The SHA-256 digest of data as 64 lower-case hexadecimal digits.
+    static std::string sha256Hex(std::string_view data);
     // Checks a file against its signature file; says what is wrong when it does not hold.
     static Status verifyFile(const SigningKey& key, const std::filesystem::path& file,
                              const std::filesystem::path& signatureFile);

@@ -10,6 +10,7 @@
 #include "settings/Settings.h"
 #include "settings/SettingsFields.h"
 #include "workers/PackageDownload.h"
+#include "workers/VersionList.h"
 
 #include <charconv>
 #include <sys/stat.h>
@@ -35,20 +36,6 @@ int parseNumber(std::string_view text) {
     int value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
-}
-
-// Line n (0-based) of a text with "\n" or "\r\n" line ends; fallback when missing or empty.
-std::string lineOf(std::string_view text, int n, std::string_view fallback) {
-    for (int i = 0; i < n; ++i) {
-        size_t end = text.find('\n');
-        if (end == std::string_view::npos)
-            return std::string(fallback);
-        text.remove_prefix(end + 1);
-    }
-    std::string_view line = text.substr(0, text.find('\n'));
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    return line.empty() ? std::string(fallback) : std::string(line);
 }
 
 bool startsWithOk(std::string_view reply) {
@@ -85,7 +72,8 @@ void UpdateWorker::join() {
 }
 
 void UpdateWorker::postProgress(int percent) {
-    m_setup.loop.postToThread(platform::Message{kUpdateProgress, static_cast<uint64_t>(percent), 0, nullptr});
+    m_setup.loop.postToThread(
+        platform::Message{kUpdateProgress, static_cast<uint64_t>(percent), m_transfer, nullptr});
 }
 
 void UpdateWorker::countAttempt() {
@@ -191,20 +179,37 @@ bool UpdateWorker::fetchSignature(const PortalEndpoints& endpoints, std::string_
 }
 
 void UpdateWorker::checkPrograms(PackageDownload& download, const PortalEndpoints& endpoints) {
-    auto list = FetchWhole(m_setup.client, endpoints.downloadBase + endpoints.downloadFolder + "download.ver",
-                           kMaxTextSize, &m_cancel);
-    if (!list || list->empty())
+    const std::string folder = endpoints.downloadBase + endpoints.downloadFolder;
+    auto text = FetchWhole(m_setup.client, folder + std::string(VersionList::kName), kMaxTextSize, &m_cancel);
+    if (!text || text->empty())
         return;
+    // A list that is not the portal's own is treated as no list at all: nothing is fetched on
+    // its word, and the updater does not run at exit.
+    auto signature = FetchWhole(m_setup.client, folder + std::string(VersionList::kSignatureName),
+                                Signature::kMaxFileSize, &m_cancel);
+    if (!signature) {
+        platform::logLine("the version list on the portal is not signed: no program update is fetched");
+        return;
+    }
+    Result<VersionList> list = VersionList::verified(m_setup.key, *text, *signature);
+    if (!list.ok()) {
+        platform::logLine("the version list on the portal is refused: " + list.error());
+        return;
+    }
+    m_list = *list;
     postProgress(0);
-    const std::string programVersion = lineOf(*list, 0, "0");
-    const std::string updaterVersion = lineOf(*list, 1, "0");
+    const std::string& programVersion = m_list.programVersion;
+    const std::string& updaterVersion = m_list.updaterVersion;
     Settings& settings = m_setup.settings;
+    // From here on the progress is a new program's, which the user is shown.
     if (serverVersionIsNewer(parseNumber(settings.text(field::kProgramVersion)), programVersion)) {
+        m_transfer = kUpdateProgramTransfer;
         countAttempt();
         if (stageProgram(download, endpoints))
             ++m_setup.state.stagedFiles;
     }
     if (serverVersionIsNewer(parseNumber(settings.text(field::kUpdaterVersion)), updaterVersion)) {
+        m_transfer = kUpdateProgramTransfer;
         countAttempt();
         if (stageUpdater(download, endpoints)) {
             if (Status stored = settings.writeField(field::kUpdaterVersion, updaterVersion); !stored.ok())
@@ -214,6 +219,22 @@ void UpdateWorker::checkPrograms(PackageDownload& download, const PortalEndpoint
     }
     m_setup.state.checkComplete = true;
     m_setup.loop.postToThread(platform::Message{kUpdateCheckDone, 0, 0, nullptr});
+}
+
+// A program file is taken only when its own signature holds and it is the very file the signed
+// version list names: a genuine but older program offered under a newer version is refused.
+Status UpdateWorker::checkProgramFile(const fs::path& file, const fs::path& signature,
+                                      const std::string& listedDigest) {
+    if (Status holds = Signature::verifyFile(m_setup.key, file, signature); !holds.ok())
+        return holds;
+    if (listedDigest.empty())
+        return Error{"the version list names no digest for " + file.filename().string()};
+    auto content = readWholeFile(file, kMaxProgramFileSize);
+    if (!content.ok())
+        return Error{content.error()};
+    if (Signature::sha256Hex(*content) != listedDigest)
+        return Error{file.filename().string() + " is not the file the version list names"};
+    return {};
 }
 
 // The program is staged as "dn_1riredizuvoro.tmp" with its signature beside it,
@@ -239,7 +260,7 @@ bool UpdateWorker::stageProgram(PackageDownload& download, const PortalEndpoints
         removeQuietly(signature);
         return false;
     }
-    if (Status checked = Signature::verifyFile(m_setup.key, unchecked, signature); !checked.ok()) {
+    if (Status checked = checkProgramFile(unchecked, signature, m_list.programDigest); !checked.ok()) {
         platform::logLine("the downloaded program is refused: " + checked.error());
         removeQuietly(unchecked);
         removeQuietly(signature);
@@ -269,7 +290,7 @@ bool UpdateWorker::stageUpdater(PackageDownload& download, const PortalEndpoints
         return false;
     bool staged = false;
     if (fetchSignature(endpoints, name, signature) && download.expand(received, unchecked)) {
-        if (Status checked = Signature::verifyFile(m_setup.key, unchecked, signature); !checked.ok()) {
+        if (Status checked = checkProgramFile(unchecked, signature, m_list.updaterDigest); !checked.ok()) {
             platform::logLine("the downloaded updater is refused: " + checked.error());
         } else {
             std::error_code ec;

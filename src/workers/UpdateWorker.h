@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ids/Messages.h"
 #include "platform/LzExpand.h"
 #include "platform/UiLoop.h"
 #include "settings/PortalEndpoints.h"
 #include "workers/Signature.h"
+#include "workers/VersionList.h"
 
 #include <atomic>
 #include <filesystem>
@@ -75,6 +77,8 @@ public:
     static constexpr std::size_t kUpdaterExpectedSize = 50000;
     static constexpr std::size_t kSkinExpectedSize = 150000;
     static constexpr std::size_t kLanguageExpectedSize = 30000;
+    // No program file is larger; it bounds what a check reads into memory.
+    static constexpr std::size_t kMaxProgramFileSize = 256u << 20;
 
     explicit UpdateWorker(UpdateWorkerSetup setup) : m_setup(std::move(setup)) {}
     // Waits for the worker: it does not stop halfway through a download.
@@ -99,11 +103,18 @@ private:
     // Fetches "<name>.sig" from the download folder into path.
     bool fetchSignature(const PortalEndpoints& endpoints, std::string_view name,
                         const std::filesystem::path& path);
+    Status checkProgramFile(const std::filesystem::path& file, const std::filesystem::path& signature,
+                            const std::string& listedDigest);
     void countAttempt();
     void postProgress(int percent);
 
     UpdateWorkerSetup m_setup;
     std::atomic<bool> m_cancel{false};
+    // The signed version list of this pass.
+    VersionList m_list;
+    // What the progress posted now is of (kUpdatePackageTransfer, kUpdateProgramTransfer); the
+    // worker's thread alone uses it.
+    int64_t m_transfer = kUpdatePackageTransfer;
     std::thread m_worker;
 };
 

@@ -24,3 +24,16 @@ window_id() { xdotool search --classname tqc_00001 2>/dev/null | head -n 1; }
 # Checks for wait_for: each call looks again (a "$(...)" argument would be
 # expanded once, before the first try, and then retried unchanged).
 has_main_window() { [[ -n $(window_id) ]]; }
+# Clicks at a point of the main window (X, Y, WIDTH, HEIGHT from its geometry).
+click() { xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1; }
+geometry() { eval "$(xdotool getwindowgeometry --shell "$(window_id)")"; }
+# The main menu under the default skin's named menu button.
+menu() { click $((WIDTH - 26)) 51; sleep 1; }
+# Types an address into the address field and opens it.
+type_address() {
+    click 300 51
+    sleep 0.3
+    xdotool key ctrl+a BackSpace
+    xdotool type --delay 15 "$1"
+    xdotool key Return
+}

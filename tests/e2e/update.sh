@@ -3,7 +3,8 @@
 # (the same build under a higher version, staged with tqtool); the browser's
 # update worker stages it, the browser is closed, the updater installs it and
 # starts the new version, whose version number the settings file then shows.
-# The same with a tampered signature stages nothing and starts no updater.
+# The same with a tampered signature stages nothing and starts no updater, and
+# neither does a version list changed after it was signed.
 # Usage: update.sh INSTALL_DIR PORTAL_BINARY SIGNING_KEY   (run under xvfb-run)
 set -uo pipefail
 install_src=$1
@@ -85,6 +86,23 @@ close_main_window
 wait_for 30 no_browser || fail "the browser did not end"
 sleep 2
 [[ $(grep -c "installed" "$work/install/update.log") -eq $installs ]] || fail "the updater ran for a tampered program"
+has_version 902021 || fail "the installed version changed to $(program_version)"
+
+# 3. A forged version list: a genuine signed program staged for 902023, then the list's
+# version changed by hand (its signature no longer holds). Nothing is fetched on its word.
+"$work/install/tqtool" update stage "$work/install/riredizuvoro" 902023 "$key" "$downloads" || fail "tqtool could not stage"
+sed -i '1s/.*/902099/' "$downloads/download.ver"
+list_fetches() { [[ $(grep -c 'download.ver.sig' "$log") -ge $(($1 + 1)) ]]; }
+before=$(grep -c 'download.ver.sig' "$log")
+program_fetches=$(grep -c 'riredizuvoro.ex_' "$log")
+"$work/install/riredizuvoro" >>"$work/browser.out" 2>&1 &
+wait_for 30 has_main_window || fail "no main window for the forged list"
+wait_for 60 list_fetches "$before" || fail "the worker did not look at the version list's signature"
+sleep 2
+[[ $(grep -c 'riredizuvoro.ex_' "$log") -eq $program_fetches ]] || fail "a program was fetched on a forged version list"
+[[ ! -e "$work/install/dn_1riredizuvoro.tmp" ]] || fail "a program was staged on a forged version list"
+close_main_window
+wait_for 30 no_browser || fail "the browser did not end"
 has_version 902021 || fail "the installed version changed to $(program_version)"
 
 [[ $failures -eq 0 ]] && echo "update: all checks passed"

@@ -21,6 +21,7 @@ public:
         bool visible = true;
         int limit = -1;
         std::vector<std::string> items;
+        int progress = -1;
     };
     std::map<int, Control> controls;
     std::vector<int> clicks;
@@ -48,6 +49,7 @@ public:
     void setHelpHandler(std::function<void(int)> handler) override { onHelp = std::move(handler); }
     void setTopmost(bool value) override { topmost = value; }
     void setAutoClose(bool value) override { autoClose = value; }
+    void setProgress(int id, int percent) override { controls[id].progress = percent; }
     int runModal(std::function<void(int)> onCommand) override {
         if (onShow)
             onShow();
@@ -62,7 +64,21 @@ public:
         }
         return result.value_or(2);
     }
-    void end(int value) override { result = value; }
+    void end(int value) override {
+        result = value;
+        shownModeless = false;
+    }
+    // Shown without waiting: up until end(); the commands of `clicks` are not played.
+    bool shownModeless = false;
+    std::function<void(int)> modelessCommand;
+    bool showModeless(std::function<void(int)> onCommand) override {
+        result.reset();
+        shownModeless = true;
+        modelessCommand = std::move(onCommand);
+        if (onShow)
+            onShow();
+        return true;
+    }
 
 private:
     Control find(int id) const {
@@ -109,11 +125,15 @@ private:
             to.setHelpHandler(std::move(handler));
         }
         void setTopmost(bool value) override { to.setTopmost(value); }
+        void setProgress(int id, int percent) override { to.setProgress(id, percent); }
         void setAutoClose(bool value) override { to.setAutoClose(value); }
         int runModal(std::function<void(int)> onCommand) override {
             return to.runModal(std::move(onCommand));
         }
         void end(int value) override { to.end(value); }
+        bool showModeless(std::function<void(int)> onCommand) override {
+            return to.showModeless(std::move(onCommand));
+        }
         FakeTemplateDialog& to;
     };
 };

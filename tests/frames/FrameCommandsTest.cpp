@@ -198,10 +198,13 @@ TEST(MenuState, ChecksAndGreysFollowTheFramesState) {
          kSkinGalleryItem, false, false},
         {"default browser", [](MenuContext& c) { c.isDefaultBrowser = true; }, kDefaultBrowserItem, false,
          true},
-        // The language items: by the index of the skin file name's last dot.
-        {"skin dot 5", [](MenuContext& c) { c.skinFileName = "skins.dll"; }, kSpanishItem, true, true},
-        {"skin dot 5", [](MenuContext& c) { c.skinFileName = "skins.dll"; }, kEnglishItem, false, false},
-        {"skin dot 7", [](MenuContext& c) { c.skinFileName = "skinfrx.dll"; }, kFrenchItem, true, true},
+        // The language items: by the language package in use, whatever its folder or letter case.
+        {"spanish", [](MenuContext& c) { c.languageFile = "es.dll"; }, kSpanishItem, true, true},
+        {"spanish", [](MenuContext& c) { c.languageFile = "es.dll"; }, kEnglishItem, false, false},
+        {"french path", [](MenuContext& c) { c.languageFile = "/opt/tolva/FR.DLL"; }, kFrenchItem, true,
+         true},
+        {"english", [](MenuContext& c) { c.languageFile = "en.dll"; }, kEnglishItem, true, true},
+        {"unknown", [](MenuContext& c) { c.languageFile = "de.dll"; }, kEnglishItem, false, false},
         {"no small layout", [](MenuContext& c) { c.hasSmallLayout = false; }, kSmallLayoutItem, false, true},
     };
     for (const Case& k : cases) {

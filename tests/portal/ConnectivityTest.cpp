@@ -106,6 +106,7 @@ TEST(OpenInternet, AccessTypeFollowsProxyChoice) {
         std::vector<InternetAccess> opened;
     } cases[] = {
         {{true, ""}, true, {InternetAccess::Preconfig}},
+        {{true, "", "proxy.example:3128"}, true, {InternetAccess::NamedProxy}},
         {{false, ""}, true, {InternetAccess::Direct}},
         {{false, "http://wpad.example/proxy.pac"},
          true,
@@ -151,6 +152,58 @@ TEST(UserAgent, PutsProgramTokenInsideSystemAgent) {
     (void)registry.setValue(RootKey::CurrentUser, kInternetSettingsKey, "User Agent",
                             RegistryValue::string("x"));
     EXPECT_EQ(UserAgent(registry), "") << "no parenthesis to put the token in";
+}
+
+TEST(ProxySettings, TypedProxiesAreHostAndPortOrRefused) {
+    struct Case {
+        const char* typed;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"proxy.example.org:8080", "proxy.example.org:8080"},
+        {"  proxy:3128/ ", "proxy:3128"},
+        {"proxy", "proxy:8080"},
+        {"HTTP://proxy:80", "http://proxy:80"},
+        {"socks5://10.0.0.1:1080", "socks5://10.0.0.1:1080"},
+        {"[::1]:3128", "[::1]:3128"},
+        {"[::1]", "[::1]:8080"},
+        {"", std::nullopt},
+        {"proxy:0", std::nullopt},
+        {"proxy:65536", std::nullopt},
+        {"proxy:80x", std::nullopt},
+        {"user:pw@proxy:80", std::nullopt},
+        {"proxy:80/path", std::nullopt},
+        {"ftp://proxy:21", std::nullopt},
+        {"-proxy:80", std::nullopt},
+        {"pro xy:80", std::nullopt},
+        {"proxy\n:80", std::nullopt},
+        {"[::1", std::nullopt},
+        {"[zz]:80", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(normaliseProxyServer(c.typed), c.expected) << c.typed;
+}
+
+TEST(ProxySettings, WrittenChoicesReadBack) {
+    platform::MemoryRegistry registry;
+    EXPECT_FALSE(ReadProxySettings(registry).chosen);
+    ASSERT_TRUE(WriteProxySettings(registry, {true, "", "proxy:3128", true}).ok());
+    ProxySettings named = ReadProxySettings(registry);
+    EXPECT_TRUE(named.chosen && named.proxyEnabled);
+    EXPECT_EQ(named.server, "proxy:3128");
+    ASSERT_TRUE(WriteProxySettings(registry, {true, "", "", true}).ok());
+    EXPECT_EQ(ReadProxySettings(registry).server, "") << "the system's proxy: no server kept";
+    ASSERT_TRUE(WriteProxySettings(registry, {false, "", "", true}).ok());
+    EXPECT_FALSE(ReadProxySettings(registry).proxyEnabled);
+    // A stored server that is no proxy address is not used.
+    ASSERT_TRUE(
+        registry.setValue(RootKey::CurrentUser, kInternetSettingsKey, "ProxyEnable", RegistryValue::number(1))
+            .ok());
+    ASSERT_TRUE(registry
+                    .setValue(RootKey::CurrentUser, kInternetSettingsKey, "ProxyServer",
+                              RegistryValue::string("evil host:1 --data x"))
+                    .ok());
+    EXPECT_EQ(ReadProxySettings(registry).server, "");
 }
 
 } // namespace

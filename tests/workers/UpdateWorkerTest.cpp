@@ -1,4 +1,5 @@
 #include "workers/UpdateWorker.h"
+#include "workers/VersionList.h"
 
 #include "../portal/PortalTestSupport.h"
 #include "../server/PortalProcess.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <optional>
 
 using namespace tolva;
 namespace fs = std::filesystem;
@@ -77,12 +80,28 @@ protected:
     void offer(const std::string& name, const std::string& content) {
         writeText(folder / "portal" / "downloads" / "z1000" / name, content);
     }
-    // A program file on offer: compressed, with its signature made over signedContent.
+    // The version list on offer: these two lines, the digests of the programs offered so far,
+    // signed with the portal's key as the portal's own tool signs it (runWorker writes it).
+    void offerList(const std::string& versions) { listVersions = versions; }
+    void writeList() {
+        if (!listVersions)
+            return;
+        std::string text = *listVersions;
+        for (const auto& [name, digest] : digests)
+            text += name + " " + digest + "\n";
+        offer("download.ver", text);
+        auto signature = Signature::sign(key, text);
+        ASSERT_TRUE(signature.ok());
+        offer("download.ver.sig", *signature);
+    }
+    // A program file on offer: compressed, with its signature made over signedContent; the list
+    // names content's digest.
     void offerProgram(const std::string& name, const std::string& content, const std::string& signedContent) {
         offer(name + ".ex_", compressed(folder / "scratch", content));
         auto signature = Signature::sign(key, signedContent);
         ASSERT_TRUE(signature.ok());
         offer(name + ".sig", *signature);
+        digests[name] = Signature::sha256Hex(content);
     }
 
     UpdateWorkerSetup setup(int skinVersion = 0, int languageVersion = 0) {
@@ -100,6 +119,7 @@ protected:
                                  }};
     }
     void runWorker(int skinVersion = 0, int languageVersion = 0) {
+        writeList();
         UpdateWorker worker(setup(skinVersion, languageVersion));
         worker.run();
     }
@@ -112,6 +132,8 @@ protected:
     UpdateState state;
     std::string key;
     SigningKey trusted{};
+    std::optional<std::string> listVersions;
+    std::map<std::string, std::string> digests;
     int usageStarts = 0;
     std::unique_ptr<tolva::testing::PortalProcess> portal;
     std::unique_ptr<test::PortalWorld> world;
@@ -120,7 +142,7 @@ protected:
 } // namespace
 
 TEST_F(UpdateWorkerTest, EqualVersionsDownloadNothing) {
-    offer("download.ver", "902020\n100000\n");
+    offerList("902020\n100000\n");
     runWorker();
     EXPECT_EQ(state.downloadAttempts, -1);
     EXPECT_EQ(state.stagedFiles, 0);
@@ -129,7 +151,7 @@ TEST_F(UpdateWorkerTest, EqualVersionsDownloadNothing) {
 }
 
 TEST_F(UpdateWorkerTest, RegistersOnceAndStartsTheUsageWorker) {
-    offer("download.ver", "902020\n100000\n");
+    offerList("902020\n100000\n");
     runWorker();
     const std::string identity = settings.text(field::kInstallationId);
     EXPECT_EQ(identity.size(), 16u) << identity;
@@ -148,7 +170,7 @@ TEST_F(UpdateWorkerTest, SkinAndLanguageBothStagedCountTwoFilesForOneAttempt) {
     const std::string language = repeated("the new language\n");
     offer("skin/default.dl_", compressed(folder / "scratch", skin));
     offer("lang/en.dl_", compressed(folder / "scratch", language));
-    offer("download.ver", "902020\n100000\n");
+    offerList("902020\n100000\n");
     runWorker(6, 6);
     EXPECT_EQ(state.stagedFiles, 2);
     EXPECT_EQ(state.downloadAttempts, 1);
@@ -162,7 +184,7 @@ TEST_F(UpdateWorkerTest, ErrorRepliesAreRefusedAndNothingIsStaged) {
         SCOPED_TRACE(reply);
         state.downloadAttempts = -1;
         state.stagedFiles = 0;
-        offer("download.ver", "902021\n100000\n");
+        offerList("902021\n100000\n");
         offer("riredizuvoro.ex_", reply);
         runWorker();
         EXPECT_EQ(state.downloadAttempts, 1);
@@ -175,7 +197,7 @@ TEST_F(UpdateWorkerTest, ErrorRepliesAreRefusedAndNothingIsStaged) {
 TEST_F(UpdateWorkerTest, SignedProgramIsStagedWithItsSignatureAndReportsProgress) {
     const std::string program(40000, 'p');
     offerProgram("riredizuvoro", program, program);
-    offer("download.ver", "902021\n100000\n");
+    offerList("902021\n100000\n");
     runWorker();
     EXPECT_EQ(state.downloadAttempts, 1);
     EXPECT_EQ(state.stagedFiles, 1);
@@ -186,15 +208,15 @@ TEST_F(UpdateWorkerTest, SignedProgramIsStagedWithItsSignatureAndReportsProgress
             .ok());
     EXPECT_FALSE(fs::exists(install / "dn_1.tmp"));
 
-    std::vector<uint64_t> progress;
+    std::vector<std::pair<uint64_t, int64_t>> progress;
     bool done = false;
     struct Receiver : platform::MessageReceiver {
-        std::vector<uint64_t>& progress;
+        std::vector<std::pair<uint64_t, int64_t>>& progress;
         bool& done;
-        Receiver(std::vector<uint64_t>& p, bool& d) : progress(p), done(d) {}
+        Receiver(std::vector<std::pair<uint64_t, int64_t>>& p, bool& d) : progress(p), done(d) {}
         void onMessage(platform::Message& m) override {
             if (m.id == kUpdateProgress)
-                progress.push_back(m.wparam);
+                progress.emplace_back(m.wparam, m.lparam);
             if (m.id == kUpdateCheckDone)
                 done = true;
         }
@@ -202,10 +224,14 @@ TEST_F(UpdateWorkerTest, SignedProgramIsStagedWithItsSignatureAndReportsProgress
     world->loop.setThreadReceiver(&receiver);
     world->loop.runPending();
     EXPECT_TRUE(done);
-    ASSERT_FALSE(progress.empty());
-    EXPECT_EQ(progress.front(), 0u);
-    EXPECT_GT(progress.back(), 0u);
-    EXPECT_LE(progress.back(), 100u);
+    ASSERT_GE(progress.size(), 3u);
+    // The version list's start is no program download; the program's own transfer is tagged so
+    // that the progress dialog shows it.
+    EXPECT_EQ(progress.front(), std::make_pair(uint64_t{0}, kUpdatePackageTransfer));
+    EXPECT_EQ(progress[1], std::make_pair(uint64_t{0}, kUpdateProgramTransfer));
+    EXPECT_GT(progress.back().first, 0u);
+    EXPECT_LE(progress.back().first, 100u);
+    EXPECT_EQ(progress.back().second, kUpdateProgramTransfer);
 }
 
 TEST_F(UpdateWorkerTest, TamperedOrUnsignedProgramStagesNothing) {
@@ -230,13 +256,22 @@ TEST_F(UpdateWorkerTest, TamperedOrUnsignedProgramStagesNothing) {
              offerProgram("riredizuvoro", program, program);
              key = ownKey;
          }},
+        // The portal's key signed an older release once; someone offers it as the newer one
+        // the signed list names.
+        {"an older genuine release",
+         [&] {
+             const std::string older = repeated("release 902019\n");
+             offerProgram("riredizuvoro", program, program);
+             offer("riredizuvoro.ex_", compressed(folder / "scratch", older));
+             offer("riredizuvoro.sig", *Signature::sign(key, older));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         state.downloadAttempts = -1;
         state.stagedFiles = 0;
         c.prepare();
-        offer("download.ver", "902021\n100000\n");
+        offerList("902021\n100000\n");
         runWorker();
         EXPECT_EQ(state.downloadAttempts, 1);
         EXPECT_EQ(state.stagedFiles, 0);
@@ -248,7 +283,7 @@ TEST_F(UpdateWorkerTest, TamperedOrUnsignedProgramStagesNothing) {
 TEST_F(UpdateWorkerTest, UpdaterIsReplacedOnlyWhenWholeAndSigned) {
     const std::string updater = repeated("the new updater\n");
     writeText(install / "update", "the old updater");
-    offer("download.ver", "902020\n100001\n");
+    offerList("902020\n100001\n");
     offerProgram("update", updater, "a different updater");
     runWorker();
     EXPECT_EQ(readText(install / "update"), "the old updater");
@@ -261,6 +296,69 @@ TEST_F(UpdateWorkerTest, UpdaterIsReplacedOnlyWhenWholeAndSigned) {
     EXPECT_EQ(settings.text(field::kUpdaterVersion), "100001");
     EXPECT_EQ(state.stagedFiles, 1);
     EXPECT_FALSE(fs::exists(install / "update.unchecked"));
+}
+
+TEST_F(UpdateWorkerTest, AForgedOrUnsignedVersionListFetchesNothing) {
+    const std::string program(40000, 'p');
+    offerProgram("riredizuvoro", program, program);
+    offerProgram("update", repeated("updater\n"), repeated("updater\n"));
+    const std::string genuine = "902021\n100001\nriredizuvoro " + digests["riredizuvoro"] + "\n";
+    auto genuineSignature = Signature::sign(key, genuine);
+    ASSERT_TRUE(genuineSignature.ok());
+    const std::string otherKey = tolva::testing::makeTestSigningKey();
+    auto foreignSignature = Signature::sign(otherKey, genuine);
+    ASSERT_TRUE(foreignSignature.ok());
+    struct Case {
+        const char* what;
+        std::string list;
+        std::optional<std::string> signature;
+    } cases[] = {
+        {"no signature", genuine, std::nullopt},
+        {"a higher updater version than was signed",
+         "902021\n999999\nriredizuvoro " + digests["riredizuvoro"] + "\n", *genuineSignature},
+        {"signed with another key", genuine, *foreignSignature},
+        {"garbage signature", genuine, std::string("not a signature")},
+        {"signed but unreadable", "902021\nsoon\n", std::nullopt},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.what == std::string("signed but unreadable"))
+            c.signature = *Signature::sign(key, c.list);
+        listVersions.reset();
+        offer("download.ver", c.list);
+        fs::remove(folder / "portal" / "downloads" / "z1000" / "download.ver.sig");
+        if (c.signature)
+            offer("download.ver.sig", *c.signature);
+        state.downloadAttempts = -1;
+        state.stagedFiles = 0;
+        state.checkComplete = true;
+        runWorker();
+        EXPECT_EQ(state.downloadAttempts, -1);
+        EXPECT_EQ(state.stagedFiles, 0);
+        EXPECT_FALSE(state.checkComplete) << "the updater must not run at exit";
+        EXPECT_EQ(settings.text(field::kUpdaterVersion), "100000");
+        EXPECT_FALSE(fs::exists(install / "dn_1riredizuvoro.tmp"));
+    }
+}
+
+TEST(VersionList, LinesAreVersionsThenDigests) {
+    const std::string digest(64, 'a');
+    auto full = VersionList::parse("902021\r\n100001\r\nriredizuvoro " + digest + "\nupdate " + digest +
+                                   "\nfuture " + digest + "\n");
+    ASSERT_TRUE(full.ok()) << full.error();
+    EXPECT_EQ(full->programVersion, "902021");
+    EXPECT_EQ(full->updaterVersion, "100001");
+    EXPECT_EQ(full->programDigest, digest);
+    EXPECT_EQ(full->updaterDigest, digest);
+    EXPECT_EQ(*VersionList::parse(VersionList::format(*full)), *full);
+    auto shortList = VersionList::parse("5");
+    ASSERT_TRUE(shortList.ok());
+    EXPECT_EQ(shortList->updaterVersion, "0");
+    EXPECT_EQ(shortList->programDigest, "");
+    for (const char* bad :
+         {"x\n", "1\n-2\n", "1\n2\nriredizuvoro abc\n", "1\n2\nupdate\n", "1234567890\n",
+          "1\n2\nriredizuvoro AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n"})
+        EXPECT_FALSE(VersionList::parse(bad).ok()) << bad;
 }
 
 TEST(UpdateVersions, NewerOnlyWhenTheServerNumberIsGreater) {

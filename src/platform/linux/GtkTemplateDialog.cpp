@@ -732,6 +732,27 @@ void GtkTemplateDialog::drawCaption(void* cairo) {
 
 int GtkTemplateDialog::runModal(std::function<void(int)> onCommand) {
     m_onCommand = std::move(onCommand);
+    showWindow();
+    m_loop = g_main_loop_new(nullptr, FALSE);
+    if (!m_ended)
+        g_main_loop_run(m_loop);
+    g_main_loop_unref(m_loop);
+    m_loop = nullptr;
+    gtk_widget_hide(m_window);
+    m_onCommand = nullptr;
+    return m_result;
+}
+
+bool GtkTemplateDialog::showModeless(std::function<void(int)> onCommand) {
+    m_onCommand = std::move(onCommand);
+    m_modeless = true;
+    // The rest of the program stays usable while it is up.
+    gtk_window_set_modal(GTK_WINDOW(m_window), FALSE);
+    showWindow();
+    return true;
+}
+
+void GtkTemplateDialog::showWindow() {
     gtk_widget_show(m_window);
     // The first tab stop that can take the focus has it, unless the dialog chose another.
     if (!gtk_window_get_focus(GTK_WINDOW(m_window)) ||
@@ -744,14 +765,6 @@ int GtkTemplateDialog::runModal(std::function<void(int)> onCommand) {
             }
         }
     }
-    m_loop = g_main_loop_new(nullptr, FALSE);
-    if (!m_ended)
-        g_main_loop_run(m_loop);
-    g_main_loop_unref(m_loop);
-    m_loop = nullptr;
-    gtk_widget_hide(m_window);
-    m_onCommand = nullptr;
-    return m_result;
 }
 
 void GtkTemplateDialog::end(int result) {
@@ -759,6 +772,9 @@ void GtkTemplateDialog::end(int result) {
     m_ended = true;
     if (m_loop)
         g_main_loop_quit(m_loop);
+    // The command handler stays: end() may be running inside it.
+    if (m_modeless)
+        gtk_widget_hide(m_window);
 }
 
 DialogLook GtkTemplateDialogs::plainLook() {

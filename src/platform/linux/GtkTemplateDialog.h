@@ -82,6 +82,7 @@ public:
     void setAutoClose(bool autoClose) override { m_autoClose = autoClose; }
     int runModal(std::function<void(int commandId)> onCommand) override;
     void end(int result) override;
+    bool showModeless(std::function<void(int commandId)> onCommand) override;
 
     // Signal handlers (connected in connectSignals) and what tests look at.
     void command(int id);
@@ -101,6 +102,8 @@ public:
     GtkWidget* clientArea() const { return m_fixed; }
 
 private:
+    // Shows the window and gives the focus to its first tab stop.
+    void showWindow();
     struct Control {
         DialogControlKind kind;
         GtkWidget* outer; // what sits in the dialog (a scrolled window around a list)
@@ -125,6 +128,7 @@ private:
     GMainLoop* m_loop = nullptr;
     int m_result = 2;
     bool m_ended = false;
+    bool m_modeless = false;
     bool m_settingValue = false;
     bool m_autoClose = true;
 };

@@ -1,6 +1,7 @@
 #include "platform/linux/WebKitBrowserControl.h"
 
 #include "platform/HeaderLines.h"
+#include "platform/PageSave.h"
 #include "platform/PageWindowRequest.h"
 #include "platform/ScriptString.h"
 
@@ -103,6 +104,50 @@ void sourceDataReady(GObject* resource, GAsyncResult* result, gpointer data) {
     std::string text(reinterpret_cast<const char*>(bytes), length);
     g_free(bytes);
     showSourceWindow(request->title, text);
+}
+
+// A save that went wrong says so: the user must not believe a file is there when it is not.
+void showSaveFailure(GError* error) {
+    const std::string why = error ? error->message : "no data";
+    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR,
+                                            GTK_BUTTONS_OK, "The page could not be saved: %s", why.c_str());
+    g_signal_connect(box, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+    gtk_widget_show(box);
+}
+
+void archiveSaved(GObject* view, GAsyncResult* result, gpointer) {
+    GError* error = nullptr;
+    if (!webkit_web_view_save_to_file_finish(WEBKIT_WEB_VIEW(view), result, &error)) {
+        showSaveFailure(error);
+        g_clear_error(&error);
+    }
+}
+
+void rawDataWritten(GObject* file, GAsyncResult* result, gpointer) {
+    GError* error = nullptr;
+    if (!g_file_replace_contents_finish(G_FILE(file), result, nullptr, &error)) {
+        showSaveFailure(error);
+        g_clear_error(&error);
+    }
+}
+
+// The page's bytes were read: they go to the chosen file (given with a reference of its own),
+// written beside it and renamed over it, so a failed write leaves any older file whole.
+void rawDataReady(GObject* resource, GAsyncResult* result, gpointer data) {
+    GObjectPtr<GFile> file(static_cast<GFile*>(data));
+    gsize length = 0;
+    GError* error = nullptr;
+    guchar* bytes =
+        webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource), result, &length, &error);
+    if (!bytes) {
+        showSaveFailure(error);
+        g_clear_error(&error);
+        return;
+    }
+    GBytes* contents = g_bytes_new_take(bytes, length);
+    g_file_replace_contents_bytes_async(file.get(), contents, nullptr, FALSE,
+                                        G_FILE_CREATE_REPLACE_DESTINATION, nullptr, rawDataWritten, nullptr);
+    g_bytes_unref(contents);
 }
 
 std::string messageText(WebKitJavascriptResult* result) {
@@ -477,22 +522,11 @@ int WebKitBrowserControl::exec(BrowserCommand command, bool prompt, std::optiona
             webkit_print_operation_print(operation.get());
         return 0;
     }
-    case BrowserCommand::SaveAs: {
+    case BrowserCommand::SaveAs:
         // Without a prompt there is no file name to save to.
-        if (!prompt)
-            return 0;
-        GObjectPtr<GtkFileChooserNative> chooser(
-            gtk_file_chooser_native_new(nullptr, parent, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr));
-        gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser.get()), TRUE);
-        std::string name = title() + ".mht";
-        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser.get()), name.c_str());
-        if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser.get())) == GTK_RESPONSE_ACCEPT) {
-            GObjectPtr<GFile> file(gtk_file_chooser_get_file(GTK_FILE_CHOOSER(chooser.get())));
-            webkit_web_view_save_to_file(m_view.get(), file.get(), WEBKIT_SAVE_MODE_MHTML, nullptr, nullptr,
-                                         nullptr);
-        }
+        if (prompt)
+            saveAs(parent);
         return 0;
-    }
     case BrowserCommand::TextZoom: {
         if (value) {
             int step = std::clamp(*value, 0, static_cast<int>(kTextZoom.size()) - 1);
@@ -508,6 +542,26 @@ int WebKitBrowserControl::exec(BrowserCommand command, bool prompt, std::optiona
     }
     }
     return 0;
+}
+
+void WebKitBrowserControl::saveAs(GtkWindow* parent) {
+    WebKitWebResource* resource = webkit_web_view_get_main_resource(m_view.get());
+    WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
+    const char* mime = response ? webkit_uri_response_get_mime_type(response) : nullptr;
+    const PageSaveFormat format = pageSaveFormat(mime ? mime : "");
+    GObjectPtr<GtkFileChooserNative> chooser(
+        gtk_file_chooser_native_new(nullptr, parent, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr));
+    gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser.get()), TRUE);
+    const std::string name = suggestedSaveName(format, title(), currentUrl());
+    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser.get()), name.c_str());
+    if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser.get())) != GTK_RESPONSE_ACCEPT)
+        return;
+    GObjectPtr<GFile> file(gtk_file_chooser_get_file(GTK_FILE_CHOOSER(chooser.get())));
+    if (format == PageSaveFormat::RawData && resource)
+        webkit_web_resource_get_data(resource, nullptr, rawDataReady, file.release());
+    else
+        webkit_web_view_save_to_file(m_view.get(), file.get(), WEBKIT_SAVE_MODE_MHTML, nullptr, archiveSaved,
+                                     nullptr);
 }
 
 void WebKitBrowserControl::find(const std::string& text, bool forward) {

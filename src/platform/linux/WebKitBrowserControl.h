@@ -8,6 +8,7 @@
 #include <string>
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkWindow GtkWindow;
 typedef struct _GtkTargetList GtkTargetList;
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
@@ -61,6 +62,9 @@ private:
     // The view's address, with the markup address put back for pages shown from "about:" text.
     std::string currentUrl() const;
     GtkWidget* widget() const;
+    // Asks where to save the page and saves it there: markup as a web archive, anything else as
+    // the data the server sent.
+    void saveAs(GtkWindow* parent);
 
     WebKitBrowserFactory& m_factory;
     GObjectPtr<WebKitWebView> m_view;

@@ -41,6 +41,7 @@ public:
 
     WebKitWebContext* context() const { return m_context.get(); }
     const std::string& cookieFile() const { return m_cookieFile; }
+    WebKitWebsiteDataManager* dataManager() const { return m_dataManager.get(); }
 
 private:
     friend class WebKitBrowserControl;

@@ -198,7 +198,11 @@ bool WebKitDownloads::chooseDestination(Transfer& transfer, const std::string& s
         return exists(joinPath(folder, n)) || exists(joinPath(folder, partialName(n)));
     };
     if (const char* fixed = std::getenv("TOLVA_DOWNLOAD_FOLDER"); fixed && *fixed) {
-        folder = fixed;
+        // The engine takes destinations as file addresses, which a relative path cannot make.
+        std::error_code ec;
+        folder = std::filesystem::absolute(fixed, ec).string();
+        if (ec)
+            return false;
         transfer.state.folder = folder;
         transfer.state.name = freeDownloadName(name, taken);
         return true;
