@@ -5,8 +5,10 @@
 #include "app/ProfileFullDialog.h"
 #include "app/SplashWindow.h"
 #include "frames/MainFrame.h"
+#include "frames/MessengerLaunch.h"
 #include "frames/NoticeDialogs.h"
 #include "ids/LanguageResources.h"
+#include "ids/Messages.h"
 #include "ids/SkinResources.h"
 #include "platform/Log.h"
 #include "platform/linux/DesktopShell.h"
@@ -69,6 +71,11 @@ BackgroundWorkers& RunningWorkers::workers() {
             [this] { return online(); }, state.onlineAtStart, state.startTime, std::string()});
     }
     return *m_workers;
+}
+
+void RunningWorkers::startMailCheck() {
+    if (m_app && m_app->mainWindow())
+        workers().startMailCheck(m_app->mainWindow()->windowId(), mailCheckCycle(m_app->services().registry));
 }
 
 void RunningWorkers::startNotificationPoll() {
@@ -205,7 +212,18 @@ public:
                            &m_browserCookies, app.endpoints().basePath + "logout.htm"),
           m_dialogs(
               platform.messageBox(), m_language,
-              [this] { return m_frame ? m_frame->id() : platform::kNoWindow; }, m_accountDialogs, account) {
+              [this] { return m_frame ? m_frame->id() : platform::kNoWindow; }, m_accountDialogs, account),
+          m_messengers({platform.registry(), platform.desktop(), m_shell, platform.messageBox(), m_language,
+                        app.settings(),
+                        [this, &platform](const std::string& address) {
+                            if (m_frame)
+                                platform.uiLoop().post(
+                                    m_frame->id(),
+                                    platform::Message{kOpenAddress, 0, 0, platform::makePayload(address)});
+                        },
+                        [this] { return m_frame ? m_frame->id() : platform::kNoWindow; },
+                        platform::applicationFolders()}) {
+        m_dialogs.setMessengers(&m_messengers);
         const StartupState& state = app.state();
         MainFrame::Services services{m_window,
                                      platform.graphics(),
@@ -273,6 +291,7 @@ private:
     platform::WebKitBrowserCookies m_browserCookies;
     AccountDialogRunner m_accountDialogs;
     AccountFrameDialogs m_dialogs;
+    MessengerLaunch m_messengers;
     std::unique_ptr<MainFrame> m_frame;
 };
 

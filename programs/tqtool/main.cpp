@@ -15,10 +15,8 @@ struct CommandGroup {
 };
 
 constexpr CommandGroup kGroups[] = {
-    {"settings", settingsCommand},
-    {"skin", skinCommand},
-    {"package", packageCommand},
-    {"update", updateCommand},
+    {"settings", settingsCommand}, {"skin", skinCommand},           {"package", packageCommand},
+    {"update", updateCommand},     {"messenger", messengerCommand},
 };
 
 std::string groupNames() {

@@ -231,10 +231,6 @@ void MainFrame::applySkin() {
     m_toolbar.chooseShown(layout());
     fitToolbar();
 
-    if (Result<Dib> dib = m_skin->loadBitmap(skin_bitmap::kIndicatorImages))
-        m_indicatorImages = graphics().createBitmap(*dib);
-    else
-        m_indicatorImages.reset();
     invalidateAll();
 
     if (m_addressCombo)
@@ -1156,6 +1152,8 @@ void MainFrame::close() {
         if (m_setup.launchMode == LaunchMode::Primary)
             storeProfile();
     }
+    if (m_setup.launchMode == LaunchMode::Primary)
+        dialogs().closeCompanions();
     // The window goes: its side-panel width is the last value the profile keeps.
     if (m_setup.launchMode == LaunchMode::Primary)
         m_profile.storeSidePanelWidth(m_sidePanel.width());

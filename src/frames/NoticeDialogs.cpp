@@ -1,5 +1,6 @@
 #include "frames/NoticeDialogs.h"
 
+#include "frames/MessengerLaunch.h"
 #include "ids/LanguageResources.h"
 #include "portal/AccountDialogs.h"
 #include "portal/CurrentAccount.h"
@@ -39,6 +40,15 @@ void AccountFrameDialogs::takeLoginReply(const PortalRequest& reply, std::string
 
 DialogResult AccountFrameDialogs::homePage() {
     return m_account.showHomePage(owner()) ? DialogResult::Done : DialogResult::Cancelled;
+}
+
+void AccountFrameDialogs::messenger(int item) {
+    m_messengers ? m_messengers->launch(static_cast<uint32_t>(item)) : NoticeDialogs::messenger(item);
+}
+
+void AccountFrameDialogs::closeCompanions() {
+    if (m_messengers)
+        m_messengers->closeCompanions();
 }
 
 } // namespace tolva

@@ -11,6 +11,7 @@ namespace tolva {
 
 class AccountDialogs;
 class CurrentAccount;
+class MessengerLaunch;
 
 // The frame's dialogs before the program hands it real ones: every command
 // whose feature is missing says so in a message box over the frame.
@@ -49,9 +50,15 @@ public:
     DialogResult homePage() override;
     void takeLoginReply(const PortalRequest& reply, std::string_view sentPassword) override;
 
+    // The messenger launchers and the companion programs' questions at close.
+    void setMessengers(MessengerLaunch* messengers) { m_messengers = messengers; }
+    void messenger(int item) override;
+    void closeCompanions() override;
+
 private:
     AccountDialogs& m_account;
     const CurrentAccount& m_current;
+    MessengerLaunch* m_messengers = nullptr;
 };
 
 } // namespace tolva
