@@ -4,6 +4,8 @@
 # the distribution's mail server pointing at Dovecot, fetches the account information, logs in
 # with the identity token and shows 3 over the toolbar's mail button; 2 more messages arrive and
 # a cycle later (shortened through the registry) it shows 5. Takes screenshots of the indicator.
+# Then the "msg" button opens the portal's messenger page, and once a desktop program declares
+# the messenger's address scheme, starts that program.
 # Usage: mail.sh INSTALL_DIR PORTAL_BINARY   (run under xvfb-run)
 set -uo pipefail
 shots=${E2E_SHOTS:-}
@@ -157,7 +159,22 @@ shot "$work/screen.png" mail-5
 logins=$(grep -c "Login: user=<$user>" "$work/dovecot/dovecot.log")
 [[ $logins -eq 1 ]] || fail "the mail check logged in $logins times: one session serves every cycle"
 
-# 5. The skin's close button ends the program: the mail check, waiting for its next cycle,
+# 5. The "msg" button, right of the mail button: with no messenger installed the portal's page
+# offers one; with a desktop program declaring the messenger's address scheme, that starts.
+click_msg() { xdotool mousemove --sync $((X + 6 + 10 * 34 + 16)) $((Y + 72 + 16)) click 1; }
+click_msg
+wait_for 30 grep -q '^GET /z1000/messengers.htm?MSN_en.dll' "$log" ||
+    fail "the msg button did not open the portal's messenger page"
+mkdir -p "$XDG_DATA_HOME/applications"
+printf '#!/bin/sh\necho "$@" >"%s"\n' "$work/im-started" >"$work/im"
+chmod +x "$work/im"
+printf '[Desktop Entry]\nType=Application\nName=IM\nExec=%s --open %%u\nMimeType=x-scheme-handler/msnim;\n' \
+    "$work/im" >"$XDG_DATA_HOME/applications/test-im.desktop"
+click_msg
+wait_for 30 test -s "$work/im-started" || fail "the msg button did not start the desktop's messenger"
+[[ $(cat "$work/im-started" 2>/dev/null) == "--open" ]] || fail "the messenger got: $(cat "$work/im-started")"
+
+# 6. The skin's close button ends the program: the mail check, waiting for its next cycle,
 # does not hold it up.
 xdotool mousemove --sync $((X + WIDTH - 22)) $((Y + 16)) click 1
 wait_for 20 bash -c "! kill -0 $browser" || fail "the close button did not end the program"
