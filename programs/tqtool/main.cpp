@@ -15,8 +15,12 @@ struct CommandGroup {
 };
 
 constexpr CommandGroup kGroups[] = {
-    {"settings", settingsCommand}, {"skin", skinCommand},           {"package", packageCommand},
-    {"update", updateCommand},     {"messenger", messengerCommand},
+    {"settings", settingsCommand},
+    {"skin", skinCommand},
+    {"package", packageCommand},
+    {"update", updateCommand},
+    // The messenger programs the browser starts.
+    {"messenger", messengerCommand},
 };
 
 std::string groupNames() {

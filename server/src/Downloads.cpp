@@ -1,8 +1,7 @@
 #include "Downloads.h"
 
-#include "WebMail.h"
-
 #include "Portal.h"
+#include "WebMail.h"
 
 #include <algorithm>
 #include <array>

@@ -30,13 +30,14 @@ constexpr int kMainWindowTitle = 6003;    // how another start finds a running c
 constexpr int kIdentityCookieHost = 6005; // the host whose cookies carry the portal identity
 constexpr int kIdentityCookieName = 6006; // the name of that cookie
 // The program's own texts of this build, 9000..9099.
-constexpr int kNotAvailableYet = 9000;    // a command whose feature this build does not have yet
-constexpr int kFindPrompt = 9001;         // the status line while the find bar is open
-constexpr int kFindMatches = 9002;        // "%u" matches of "%s"
-constexpr int kFindNotFound = 9003;       // "%s" is not on the page
-constexpr int kCommandFailed = 9004;      // an outside program could not be started; the reason follows
-constexpr int kCloseInternetPhone = 5201; // asked at close while the internet phone runs
-constexpr int kCloseDialer = 5202;        // asked at close while the dialer runs
+constexpr int kNotAvailableYet = 9000; // a command whose feature this build does not have yet
+constexpr int kFindPrompt = 9001;      // the status line while the find bar is open
+constexpr int kFindMatches = 9002;     // "%u" matches of "%s"
+constexpr int kFindNotFound = 9003;    // "%s" is not on the page
+constexpr int kCommandFailed = 9004;   // an outside program could not be started; the reason follows
+// What the main window asks when it closes while a companion program runs.
+constexpr int kCloseInternetPhone = 5201; // the internet phone
+constexpr int kCloseDialer = 5202;        // the dialer (which ends the connection)
 } // namespace language_string
 
 namespace language_dialog {
