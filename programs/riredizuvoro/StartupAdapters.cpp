@@ -6,8 +6,10 @@
 #include "app/ProfileFullDialog.h"
 #include "app/SplashWindow.h"
 #include "frames/MainFrame.h"
+#include "frames/MessengerLaunch.h"
 #include "frames/NoticeDialogs.h"
 #include "ids/LanguageResources.h"
+#include "ids/Messages.h"
 #include "ids/SkinResources.h"
 #include "platform/Log.h"
 #include "platform/linux/DesktopShell.h"
@@ -71,6 +73,11 @@ BackgroundWorkers& RunningWorkers::workers() {
             [this] { return online(); }, state.onlineAtStart, state.startTime, std::string()});
     }
     return *m_workers;
+}
+
+void RunningWorkers::startMailCheck() {
+    if (m_app && m_app->mainWindow())
+        workers().startMailCheck(m_app->mainWindow()->windowId(), mailCheckCycle(m_app->services().registry));
 }
 
 void RunningWorkers::startNotificationPoll() {
@@ -208,7 +215,18 @@ public:
                            &m_browserCookies, app.endpoints().basePath + "logout.htm"),
           m_dialogs(
               platform.messageBox(), m_language,
-              [this] { return m_frame ? m_frame->id() : platform::kNoWindow; }, m_accountDialogs, account) {
+              [this] { return m_frame ? m_frame->id() : platform::kNoWindow; }, m_accountDialogs, account),
+          m_messengers({platform.registry(), platform.desktop(), m_shell, platform.messageBox(), m_language,
+                        app.settings(),
+                        [this, &platform](const std::string& address) {
+                            if (m_frame)
+                                platform.uiLoop().post(
+                                    m_frame->id(),
+                                    platform::Message{kOpenAddress, 0, 0, platform::makePayload(address)});
+                        },
+                        [this] { return m_frame ? m_frame->id() : platform::kNoWindow; },
+                        platform::applicationFolders()}) {
+        m_dialogs.setMessengers(&m_messengers);
         // The pages go through the proxy the user chose in the preferences (the engine's own
         // default, the system's, until a choice is made).
         m_browserData.setProxy(browserProxyOf(ReadProxySettings(platform.registry())));
@@ -289,6 +307,7 @@ private:
     platform::WebKitBrowserData m_browserData;
     AccountDialogRunner m_accountDialogs;
     AccountFrameDialogs m_dialogs;
+    MessengerLaunch m_messengers;
     std::unique_ptr<MainFrame> m_frame;
 };
 

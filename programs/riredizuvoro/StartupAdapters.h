@@ -63,7 +63,6 @@ public:
 };
 
 // The background workers of this run, started by start-up and stopped by exit.
-// The mail check is started by its own issue's code; here it starts nothing yet.
 class RunningWorkers : public Workers, public ExitServices {
 public:
     RunningWorkers(PortalClient& client, platform::LzExpand& lz, platform::UiLoop& loop,
@@ -73,7 +72,7 @@ public:
     // Stops every worker and waits for them (the update worker ends its pass first).
     void finish() { m_workers.reset(); }
 
-    void startMailCheck() override {}
+    void startMailCheck() override;
     void startNotificationPoll() override;
     void startKeepAlivePing() override;
     void startUpdateWorker() override;

@@ -9,3 +9,4 @@ int settingsCommand(std::span<const std::string> args);
 int skinCommand(std::span<const std::string> args);
 int packageCommand(std::span<const std::string> args);
 int updateCommand(std::span<const std::string> args);
+int messengerCommand(std::span<const std::string> args);

@@ -19,6 +19,8 @@ constexpr CommandGroup kGroups[] = {
     {"skin", skinCommand},
     {"package", packageCommand},
     {"update", updateCommand},
+    // The messenger programs the browser starts.
+    {"messenger", messengerCommand},
 };
 
 std::string groupNames() {

@@ -1,6 +1,7 @@
 #include "Downloads.h"
 
 #include "Portal.h"
+#include "WebMail.h"
 
 #include <algorithm>
 #include <array>
@@ -125,8 +126,8 @@ std::optional<std::string> Downloads::distributionConfig(std::string_view code) 
         {"request prefix", site + "tolvamain.htm?"},
         {"about page", site + "about.htm"},
         {"mail server", ""},
-        {"web mail title", "Tolva Mail"},
-        {"compose title", "Tolva Mail - Compose"},
+        {"web mail title", std::string(kWebMailTitle)},
+        {"compose title", std::string(kComposeTitle)},
         {"reporting server", base + std::string(kReportingPath)},
         {"account information", "account.htm?t="},
         {"web mail", "webmail.htm"},

@@ -2,7 +2,7 @@
 //
 //   tolva-portal --listen ADDRESS:PORT --data DIR [--log FILE]
 //                [--database sqlite:DIR | --database postgresql://...]
-//                [--password-iterations N] [--trusted-proxy ADDRESS]
+//                [--password-iterations N] [--trusted-proxy ADDRESS] [--mail-folder DIR]
 //
 // The store is SQLite in the data folder unless --database names another
 // folder or a PostgreSQL database; several processes may share one
@@ -33,7 +33,8 @@ using tolva::server::ServerOptions;
 
 constexpr const char* kUsage = "usage: tolva-portal --listen ADDRESS:PORT --data DIR [--log FILE]\n"
                                "                    [--database sqlite:DIR | --database postgresql://...]\n"
-                               "                    [--password-iterations N] [--trusted-proxy ADDRESS]\n";
+                               "                    [--password-iterations N] [--trusted-proxy ADDRESS]\n"
+                               "                    [--mail-folder DIR]\n";
 
 // "127.0.0.1:8080", "[::1]:0".
 bool parseListen(std::string_view text, ServerOptions& options) {
@@ -71,6 +72,8 @@ bool parseArguments(int argc, char** argv, ServerOptions& options) {
             options.passwordIterations = *rounds;
         } else if (name == "--trusted-proxy")
             options.trustedProxy = std::string(value);
+        else if (name == "--mail-folder")
+            options.mailFolder = std::string(value);
         else if (name == "--database") {
             auto location = tolva::server::databaseLocation(value);
             if (!location)

@@ -9,6 +9,7 @@
 #include "Reply.h"
 #include "Sessions.h"
 #include "Text.h"
+#include "WebMail.h"
 
 #include <array>
 #include <chrono>
@@ -173,21 +174,25 @@ std::string calendar(const PageContext& c) {
     return framed(c, "Calendar", card(title, table));
 }
 
-std::string webmail(const PageContext& c) {
-    std::string content =
-        "<div class=\"grid\">" + card("Inbox", "<p>No new messages.</p>") +
-        card("Write", "<form onsubmit=\"return false\"><p><input placeholder=\"To\" size=\"24\">"
-                      "</p><p><textarea rows=\"4\" cols=\"24\" placeholder=\"Message\"></textarea>"
-                      "</p><button>Send</button></form>") +
-        "</div><script>function OnPhoenixCompose(){document.querySelector('input').focus();}"
-        "</script>";
-    return framed(c, "Tolva Mail", content);
-}
-
+// The browser asks with "?" + the messenger's tag + "_" + its language file ("?AOL_en.dll").
 std::string messengers(const PageContext& c) {
+    struct Known {
+        std::string_view tag;
+        std::string_view name;
+    };
+    constexpr std::array<Known, 4> kKnown = {
+        {{"MSN", "MSN Messenger"}, {"YAHOO", "Yahoo! Messenger"}, {"AOL", "AIM"}, {"ICQ", "ICQ"}}};
+    std::string_view asked = c.request.params.empty() ? std::string_view() : c.request.params.begin()->first;
+    asked = asked.substr(0, asked.find('_'));
+    std::string_view name = "The messenger you chose";
+    for (const Known& known : kKnown) {
+        if (known.tag == asked)
+            name = known.name;
+    }
     return framed(c, "Messengers",
-                  "<div class=\"card\"><p>The messenger you chose is not installed. Install it with your "
-                  "system's package manager and try again.</p></div>");
+                  "<div class=\"card\"><p>" + htmlEscape(name) +
+                      " is not installed. Install it with your system's package manager (any program that "
+                      "opens its addresses will do) and try again.</p></div>");
 }
 
 std::string about(const PageContext& c) {
@@ -291,7 +296,6 @@ constexpr std::array kPages = {
     PageEntry{"langhelp.htm", &languageHelp},
     PageEntry{"community.htm", &community},
     PageEntry{"calendar.htm", &calendar},
-    PageEntry{"webmail.htm", &webmail},
     PageEntry{"messengers.htm", &messengers},
     PageEntry{"about.htm", &about},
     PageEntry{"share.htm", &shared},
@@ -319,6 +323,8 @@ std::optional<Page> portalPage(std::string_view path, const PageRequest& request
         return logout(c);
     if (std::optional<std::string> panel = panelPage(path, c))
         return Page{std::move(*panel), 200, {}};
+    if (std::optional<std::string> mail = webMailPage(path, c))
+        return Page{std::move(*mail), 200, {}};
     for (const PageEntry& entry : kPages) {
         if (entry.path == path)
             return Page{entry.build(c), 200, {}};

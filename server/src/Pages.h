@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@ struct PageRequest {
     // The client's address, and the rounds of new password hashes (the sign-in page).
     std::string remoteAddress;
     std::int64_t passwordIterations = 0;
+    // Where the users' Maildir folders are (the web mail); empty when the portal keeps no mail.
+    std::filesystem::path mailFolder;
 
     std::string param(const std::string& name) const;
 };

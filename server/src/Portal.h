@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,8 @@ struct PortalContext {
     Database& database;
     std::string baseAddress;
     std::int64_t passwordIterations;
+    // The users' Maildir folders for the web mail; empty for none.
+    std::filesystem::path mailFolder;
 };
 
 // The portal's fixed places.

@@ -103,8 +103,8 @@ std::string PortalServer::start(const ServerOptions& options) {
         std::vector<std::filesystem::path>{options.dataFolder / "downloads", options.builtDownloads},
         baseAddress);
     m_trustedProxy = options.trustedProxy;
-    m_portal =
-        std::make_unique<PortalContext>(PortalContext{m_database, baseAddress, options.passwordIterations});
+    m_portal = std::make_unique<PortalContext>(
+        PortalContext{m_database, baseAddress, options.passwordIterations, options.mailFolder});
     addTestFileRoutes(*m_http, options.dataFolder / "files");
     addRoutes();
     return {};
@@ -203,7 +203,8 @@ void PortalServer::addRoutes() {
                          downloads,
                          req.method == "POST",
                          clientAddress(req),
-                         portal.passwordIterations};
+                         portal.passwordIterations,
+                         portal.mailFolder};
         httplib::Params form;
         if (req.method == "POST" && req.get_header_value("Content-Type").starts_with(kFormType))
             httplib::detail::parse_query_text(body, form);

@@ -28,6 +28,9 @@ struct ServerOptions {
     // A reverse proxy (nginx) in front of the server: requests from this
     // address name the client's own in their X-Real-IP header.
     std::string trustedProxy;
+    // The users' Maildir folders, FOLDER/<mailbox>, shown and written by the web mail; empty: it
+    // shows sample messages.
+    std::filesystem::path mailFolder;
     // Where the build left the download area (beside the executable).
     std::filesystem::path builtDownloads;
 };

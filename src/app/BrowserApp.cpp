@@ -4,6 +4,7 @@
 #include "ids/LanguageResources.h"
 #include "ids/Messages.h"
 #include "ids/SkinResources.h"
+#include "platform/CompanionWindows.h"
 #include "platform/CookieQuery.h"
 #include "platform/Desktop.h"
 #include "platform/Log.h"
@@ -218,20 +219,8 @@ bool BrowserApp::handOverToDialer() {
     auto dialerPath = m_services.registry.queryString(RootKey::CurrentUser, kDialerKey, "dialerpath");
     if (!dialerPath)
         return false;
-    auto& desktop = m_services.desktop;
-    platform::ForeignWindow window = desktop.findWindowByClass("TfmMain");
-    if (window) {
-        if (desktop.isMinimised(window))
-            desktop.restore(window);
-        else
-            desktop.postMessage(window, kDialerWake);
-    } else if ((window = desktop.findWindowByClass("TfmLogon"))) {
-        desktop.restore(window);
-    }
-    if (window) {
-        desktop.bringToFront(window);
+    if (platform::bringDialerForward(m_services.desktop, kDialerWake))
         return true;
-    }
     m_services.launcher.open(std::filesystem::path(*dialerPath) / "ravevivi", *dialerPath);
     return true;
 }
@@ -407,12 +396,12 @@ void BrowserApp::deleteOldFiles() {
 
 void BrowserApp::closeCompanionWindows() {
     auto& desktop = m_services.desktop;
-    platform::ForeignWindow dialer = desktop.findWindowByClass("TfmMain");
+    platform::ForeignWindow dialer = desktop.findWindowByClass(platform::kDialerMainClass);
     if (!dialer)
-        dialer = desktop.findWindowByClass("TfmLogon");
+        dialer = desktop.findWindowByClass(platform::kDialerLogonClass);
     if (dialer)
         desktop.requestClose(dialer);
-    if (platform::ForeignWindow phone = desktop.findWindowByClass("PagooPhoneClassWindow"))
+    if (platform::ForeignWindow phone = desktop.findWindowByClass(platform::kInternetPhoneClass))
         desktop.requestClose(phone);
 }
 

@@ -62,6 +62,8 @@ public:
     virtual void customiseToolbar() { notAvailable(); }
     // The messenger launchers (menu items 450..453, the "msg" button: 0).
     virtual void messenger(int /*item*/) { notAvailable(); }
+    // The main window closes (primary start only): the companion programs may be closed too.
+    virtual void closeCompanions() {}
     // Makes the program the default browser.
     virtual void makeDefaultBrowser() { notAvailable(); }
     virtual bool isDefaultBrowser() const { return false; }

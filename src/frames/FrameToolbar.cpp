@@ -1,5 +1,7 @@
 #include "frames/FrameToolbar.h"
 
+#include <algorithm>
+
 namespace tolva {
 
 void FrameToolbar::reset() {
@@ -57,6 +59,28 @@ void FrameToolbar::fitLayout(SkinLayout& layout) {
 
 std::string FrameToolbar::arrangement(const SkinLayout& layout) const {
     return formatToolbarArrangement(layout, m_choice, m_collapsed);
+}
+
+int indicatorImage(const LayoutModel& model, int count) {
+    if (count <= 0 || model.mailImages.empty())
+        return -1;
+    const size_t picture = std::min(static_cast<size_t>(count), model.mailImages.size());
+    return model.mailImages[picture - 1];
+}
+
+void paintIndicator(SkinLayout& layout, platform::Canvas& canvas, int button, int count,
+                    std::optional<platform::Colour> mask) {
+    const int index = indicatorImage(layout.model(), count);
+    const SkinElement* picture = layout.element(index);
+    if (!picture || !layout.canDraw(button))
+        return;
+    const Rect at = layout.elementRect(button);
+    // An image element's strip is its second picture too, with the same cell size.
+    const platform::Bitmap* image = layout.secondImageOf(index);
+    if (!image || picture->width <= 0 || picture->height <= 0)
+        return;
+    canvas.drawBitmap(*image, {0, 0, picture->width, picture->height},
+                      {at.left + picture->x, at.top + picture->y}, picture->masked ? mask : std::nullopt);
 }
 
 } // namespace tolva

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "frames/ToolbarArrangement.h"
+#include "platform/Canvas.h"
 #include "skin/SkinLayout.h"
+
+#include <optional>
 
 #include <string>
 
@@ -42,5 +45,23 @@ private:
     bool m_collapsed = false;
     ToolbarState m_state = ToolbarState::None;
 };
+
+// The counts the "mail" and "msg" buttons show (the mail check's recent messages, the
+// notification count) are drawn over them with the skin's indicator pictures: its image
+// elements named with "mail_", in record order, the first for 1, the next for 2 and so on.
+//
+//   +----------------+   the picture's top-left sits at the button's top-left, moved by
+//   | [3]            |   the image element's own x and y
+//   |     button     |
+//   +----------------+
+//
+// The image element for a count, or -1 for none (a count of 0 or less, or a skin without
+// indicator pictures). A count past the last picture shows the last, which the skin draws as
+// "more than that": no count ever reaches an element that is not one of the pictures.
+int indicatorImage(const LayoutModel& model, int count);
+// Draws the indicator for `count` over the element `button` when that is drawn (not when its
+// toolbar is hidden or it overflowed); `mask` is the skin's transparent colour.
+void paintIndicator(SkinLayout& layout, platform::Canvas& canvas, int button, int count,
+                    std::optional<platform::Colour> mask);
 
 } // namespace tolva

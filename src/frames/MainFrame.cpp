@@ -234,10 +234,6 @@ void MainFrame::applySkin() {
     m_toolbar.chooseShown(layout());
     fitToolbar();
 
-    if (Result<Dib> dib = m_skin->loadBitmap(skin_bitmap::kIndicatorImages))
-        m_indicatorImages = graphics().createBitmap(*dib);
-    else
-        m_indicatorImages.reset();
     invalidateAll();
 
     if (m_addressCombo)
@@ -1181,6 +1177,8 @@ void MainFrame::close() {
         if (m_setup.launchMode == LaunchMode::Primary)
             storeProfile();
     }
+    if (m_setup.launchMode == LaunchMode::Primary)
+        dialogs().closeCompanions();
     // The window goes: its side-panel width is the last value the profile keeps.
     if (m_setup.launchMode == LaunchMode::Primary)
         m_profile.storeSidePanelWidth(m_sidePanel.width());

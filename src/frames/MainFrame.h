@@ -482,8 +482,6 @@ private:
 
     platform::Font m_frameFont{"MS Sans Serif", 11, false};
     std::unique_ptr<platform::Bitmap> m_smallIcons;
-    // The pictures the mail and messenger buttons show their counts with.
-    std::unique_ptr<platform::Bitmap> m_indicatorImages;
 
     std::array<std::unique_ptr<PanelSink>, 5> m_sinks;
     std::unique_ptr<BrowserPanel> m_content;

@@ -445,25 +445,10 @@ void MainFrame::onNotificationCount(platform::Message& m) {
 }
 
 void MainFrame::paintIndicators(platform::Canvas& canvas) {
-    if (!m_indicatorImages)
-        return;
-    // The pictures stand in a row of square cells, one per count.
-    const int cell = m_indicatorImages->height();
-    if (cell <= 0)
-        return;
-    const int cells = m_indicatorImages->width() / cell;
-    auto draw = [&](WellKnownSlot slot, int picture) {
-        const int index = layout().model().slot(slot);
-        if (picture <= 0 || index < 0 || picture > cells)
-            return;
-        const Rect at = layout().elementRect(index);
-        if (isEmpty(at))
-            return;
-        canvas.drawBitmap(*m_indicatorImages, {(picture - 1) * cell, 0, picture * cell, cell},
-                          {at.left, at.top}, platform::rgb(255, 0, 255));
-    };
-    draw(WellKnownSlot::Mail, m_mailIndicator);
-    draw(WellKnownSlot::Messenger, m_messengerIndicator);
+    const auto mask = m_skin->settings().colour(SkinColourString::Mask);
+    paintIndicator(layout(), canvas, layout().model().slot(WellKnownSlot::Mail), m_mailIndicator, mask);
+    paintIndicator(layout(), canvas, layout().model().slot(WellKnownSlot::Messenger), m_messengerIndicator,
+                   mask);
 }
 
 void MainFrame::onMessenger(platform::Message&) {

@@ -1,5 +1,6 @@
 #include "frames/NoticeDialogs.h"
 
+#include "frames/MessengerLaunch.h"
 #include "ids/LanguageResources.h"
 #include "portal/AccountDialogs.h"
 #include "portal/CurrentAccount.h"
@@ -45,6 +46,15 @@ DialogResult AccountFrameDialogs::preferences() {
 
 DialogResult AccountFrameDialogs::homePage() {
     return m_account.showHomePage(owner()) ? DialogResult::Done : DialogResult::Cancelled;
+}
+
+void AccountFrameDialogs::messenger(int item) {
+    m_messengers ? m_messengers->launch(static_cast<uint32_t>(item)) : NoticeDialogs::messenger(item);
+}
+
+void AccountFrameDialogs::closeCompanions() {
+    if (m_messengers)
+        m_messengers->closeCompanions();
 }
 
 } // namespace tolva

@@ -11,6 +11,7 @@ namespace tolva {
 
 class AccountDialogs;
 class CurrentAccount;
+class MessengerLaunch;
 
 // The frame's dialogs before the program hands it real ones: every command
 // whose feature is missing says so in a message box over the frame.
@@ -52,10 +53,16 @@ public:
     // Runs the preferences dialog over the window given; true when the user stored them.
     void setPreferences(std::function<bool(platform::WindowId owner)> run) { m_preferences = std::move(run); }
 
+    // The messenger launchers and the companion programs' questions at close.
+    void setMessengers(MessengerLaunch* messengers) { m_messengers = messengers; }
+    void messenger(int item) override;
+    void closeCompanions() override;
+
 private:
     AccountDialogs& m_account;
     const CurrentAccount& m_current;
     std::function<bool(platform::WindowId owner)> m_preferences;
+    MessengerLaunch* m_messengers = nullptr;
 };
 
 } // namespace tolva

@@ -35,6 +35,9 @@ constexpr int kFindPrompt = 9001;      // the status line while the find bar is 
 constexpr int kFindMatches = 9002;     // "%u" matches of "%s"
 constexpr int kFindNotFound = 9003;    // "%s" is not on the page
 constexpr int kCommandFailed = 9004;   // an outside program could not be started; the reason follows
+// What the main window asks when it closes while a companion program runs.
+constexpr int kCloseInternetPhone = 5201; // the internet phone
+constexpr int kCloseDialer = 5202;        // the dialer (which ends the connection)
 } // namespace language_string
 
 namespace language_dialog {

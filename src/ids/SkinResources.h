@@ -63,10 +63,9 @@ namespace skin_bitmap {
 // masks (top-left, top-right, bottom-left, bottom-right).
 constexpr std::array<int, 16> kMainFrameBorder = {100, 102, 101, 122, 120, 121, 132, 130,
                                                   131, 110, 112, 111, 200, 201, 203, 202};
-constexpr int kIndicatorImages = 700; // the pictures the mail and messenger buttons show their counts with
-constexpr int kSplashPicture = 872;   // shown while the program starts
-constexpr int kAddressImages = 873;   // the address field's pictures: 16-pixel cells, magenta transparent
-constexpr int kSmallIcons = 874; // the lock and other small pictures: 16-pixel cells, magenta transparent
+constexpr int kSplashPicture = 872; // shown while the program starts
+constexpr int kAddressImages = 873; // the address field's pictures: 16-pixel cells, magenta transparent
+constexpr int kSmallIcons = 874;    // the lock and other small pictures: 16-pixel cells, magenta transparent
 } // namespace skin_bitmap
 
 namespace skin_menu {

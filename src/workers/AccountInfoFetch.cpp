@@ -23,15 +23,22 @@ void AccountInfoFetch::cancelRunning() {
 }
 
 void AccountInfoFetch::run(platform::WindowId notify, std::string address) {
-    // A page the server refuses (not found, say) is no account information: taking its text would
-    // blank the values the other workers read.
-    auto reply = FetchWhole(m_client, address, kMaxReplySize, &m_cancel);
+    const bool stored = fetchAccountInfo(m_client, m_store, address, &m_cancel);
     if (m_cancel)
         return;
-    if (reply)
-        m_store.set(parseAccountInfo(*reply));
     m_client.uiLoop().post(notify,
-                           platform::Message{reply ? kAccountInfoFetched : kAccountInfoFailed, 0, 0, {}});
+                           platform::Message{stored ? kAccountInfoFetched : kAccountInfoFailed, 0, 0, {}});
+}
+
+bool fetchAccountInfo(PortalClient& client, AccountInformation& store, const std::string& address,
+                      const std::atomic<bool>* cancel) {
+    // A page the server refuses (not found, say) is no account information: taking its text would
+    // blank the values the other workers read.
+    auto reply = FetchWhole(client, address, AccountInfoFetch::kMaxReplySize, cancel);
+    if (!reply || (cancel && *cancel))
+        return false;
+    store.set(parseAccountInfo(*reply));
+    return true;
 }
 
 } // namespace tolva

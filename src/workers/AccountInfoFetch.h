@@ -12,6 +12,11 @@ namespace tolva {
 
 class PortalClient;
 
+// Fetches the account information from `address` on the calling thread (a worker) and stores it;
+// false, with the previous values kept, when no usable reply came or *cancel was set.
+bool fetchAccountInfo(PortalClient& client, AccountInformation& store, const std::string& address,
+                      const std::atomic<bool>* cancel = nullptr);
+
 // Fetches the account information on a worker thread and tells a window how it went: it posts
 // kAccountInfoFetched once the new values are stored, kAccountInfoFailed when no usable reply came
 // (the previous values then stay). Both carry 0 in both parameters.

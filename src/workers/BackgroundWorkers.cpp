@@ -2,6 +2,7 @@
 
 #include "settings/Settings.h"
 #include "settings/SettingsFields.h"
+#include "workers/AccountInfoFetch.h"
 
 namespace tolva {
 
@@ -21,7 +22,26 @@ BackgroundWorkers::~BackgroundWorkers() {
     m_updater.reset();
     m_notification.reset();
     m_ping.reset();
+    m_mailCheck.reset();
     m_usage.reset();
+}
+
+void BackgroundWorkers::startMailCheck(platform::WindowId frame, std::chrono::milliseconds cycle) {
+    const Settings& settings = m_setup.settings;
+    const auto account = settings.account();
+    if (!account || account->identityToken.empty())
+        return;
+    MailCheckConfig config = mailCheckConfig(settings, m_account.get());
+    config.cycle = cycle;
+    if (config.mailAddress.empty()) {
+        // Worker thread.
+        config.lookUpMailAddress = [this, address = accountInfoAddress(settings, account->identityToken)] {
+            fetchAccountInfo(m_setup.client, m_account, address, &m_stopping);
+            return m_account.get().mail;
+        };
+    }
+    m_mailCheck = std::make_unique<MailCheck>(m_setup.loop, frame, m_mailStop, std::move(config));
+    m_mailCheck->start();
 }
 
 void BackgroundWorkers::startNotificationPoll(platform::WindowId frame) {
@@ -56,6 +76,8 @@ void BackgroundWorkers::startUsageWorker() {
 }
 
 void BackgroundWorkers::stopAll() {
+    m_stopping = true;
+    m_mailStop.set();
     m_usageStop.set();
     m_notificationStop.set();
     m_pingStop.set();

@@ -6,6 +6,7 @@
 #include "settings/UsageTimesFile.h"
 #include "workers/AccountInfo.h"
 #include "workers/KeepAlivePing.h"
+#include "workers/MailCheck.h"
 #include "workers/NotificationPoll.h"
 #include "workers/UpdateWorker.h"
 #include "workers/UsageWorker.h"
@@ -37,8 +38,8 @@ struct BackgroundSetup {
     std::string collectionHost;
 };
 
-// The update worker, the usage worker, the notification poll and the keep-alive
-// ping of one run, with the state they share with the frame and with exit.
+// The mail check, the update worker, the usage worker, the notification poll and the
+// keep-alive ping of one run, with the state they share with the frame and with exit.
 class BackgroundWorkers {
 public:
     explicit BackgroundWorkers(BackgroundSetup setup);
@@ -46,7 +47,10 @@ public:
     BackgroundWorkers(const BackgroundWorkers&) = delete;
     BackgroundWorkers& operator=(const BackgroundWorkers&) = delete;
 
-    // UI thread, once the main frame exists.
+    // UI thread, once the main frame exists. The mail check watches the current account's
+    // mailbox (nothing without a signed-in profile or a mail server); when the account's mail
+    // address is not known yet, its worker fetches the account information first.
+    void startMailCheck(platform::WindowId frame, std::chrono::milliseconds cycle);
     void startNotificationPoll(platform::WindowId frame);
     void startKeepAlivePing();
     // skinVersion and languageVersion: the versions of the packages in use.
@@ -72,10 +76,14 @@ private:
     platform::ManualResetEvent m_usageStop;
     platform::ManualResetEvent m_notificationStop;
     platform::ManualResetEvent m_pingStop;
+    platform::ManualResetEvent m_mailStop;
+    // Set with the stop events: ends an account information fetch the mail check waits for.
+    std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_usageStarted{false};
     std::unique_ptr<UsageWorker> m_usage;
     std::unique_ptr<NotificationPoll> m_notification;
     std::unique_ptr<KeepAlivePing> m_ping;
+    std::unique_ptr<MailCheck> m_mailCheck;
     std::unique_ptr<UpdateWorker> m_updater;
 };
 

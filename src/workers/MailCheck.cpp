@@ -1,6 +1,7 @@
 #include "workers/MailCheck.h"
 
 #include "ids/Messages.h"
+#include "platform/Registry.h"
 #include "settings/Settings.h"
 #include "workers/AccountInfo.h"
 #include "workers/ImapCommand.h"
@@ -19,6 +20,13 @@ MailCheckConfig mailCheckConfig(const Settings& settings, const AccountInfo& acc
     if (auto record = settings.account())
         config.password = record->identityToken;
     return config;
+}
+
+std::chrono::milliseconds mailCheckCycle(const platform::Registry& registry) {
+    auto value = registry.queryValue(platform::RootKey::CurrentUser, kMailCheckKey, kMailCheckCycleValue);
+    if (!value || value->type != platform::ValueType::Dword || value->dword == 0)
+        return MailCheckConfig::kCycle;
+    return std::chrono::seconds(std::min<uint32_t>(value->dword, 24 * 60 * 60));
 }
 
 std::string mailUser(std::string_view mailAddress) {
@@ -44,6 +52,13 @@ void MailCheck::start() {
 
 void MailCheck::run() {
     const auto server = parseMailServer(m_config.server);
+    if (server && m_config.mailAddress.empty() && m_config.lookUpMailAddress)
+        m_config.mailAddress = m_config.lookUpMailAddress();
+    if (m_config.mailAddress.empty() || m_stop.isSet()) {
+        // No mailbox to look at: a login as nobody would only be refused every cycle.
+        m_finished = true;
+        return;
+    }
     const ImapCommand login = loginCommand(mailUser(m_config.mailAddress), m_config.password);
     while (server) {
         MailConnection connection(m_stop);

@@ -5,9 +5,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
+
+namespace tolva::platform {
+class Registry;
+}
 
 namespace tolva {
 
@@ -31,7 +36,17 @@ struct MailCheckConfig {
     // Certificates trusted for the server's TLS beside the system's own (an installation with a
     // private authority; tests). Empty for none.
     std::string extraTrustFile;
+    // Asked on the worker's thread, before the first connection, when the mail address is not
+    // known yet (the account information has not been fetched): gives the address, or nothing
+    // when there is none, which ends the worker.
+    std::function<std::string()> lookUpMailAddress;
 };
+
+// An installation (or a test) may check more often than every five minutes: a number of
+// seconds in the current user's registry value below; anything else keeps the default.
+constexpr const char* kMailCheckKey = "Software\\Tolva Browser\\Mail check";
+constexpr const char* kMailCheckCycleValue = "CycleSeconds";
+std::chrono::milliseconds mailCheckCycle(const platform::Registry& registry);
 
 // The mail check's settings for the current account, taken once when the worker starts.
 MailCheckConfig mailCheckConfig(const Settings& settings, const AccountInfo& account);

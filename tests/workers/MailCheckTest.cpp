@@ -6,6 +6,7 @@
 #include "../portal/PortalTestSupport.h"
 #include "ScriptedImapServer.h"
 #include "ids/Messages.h"
+#include "platform/MemoryRegistry.h"
 #include "support/DovecotServer.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,22 @@ TEST(MailCheckSettings, MailUserIsTheAddressUpToItsAt) {
     };
     for (const auto& [address, user] : cases)
         EXPECT_EQ(mailUser(address), user) << address;
+}
+
+TEST(MailCheckSettings, CycleFromTheRegistryOrFiveMinutes) {
+    platform::MemoryRegistry registry;
+    EXPECT_EQ(mailCheckCycle(registry), MailCheckConfig::kCycle);
+    const std::pair<platform::RegistryValue, std::chrono::milliseconds> cases[] = {
+        {platform::RegistryValue::number(2), 2s},
+        {platform::RegistryValue::number(0), MailCheckConfig::kCycle},
+        {platform::RegistryValue::number(0xFFFFFFFF), 24h},
+        {platform::RegistryValue::string("2"), MailCheckConfig::kCycle},
+    };
+    for (const auto& [value, cycle] : cases) {
+        ASSERT_TRUE(
+            registry.setValue(platform::RootKey::CurrentUser, kMailCheckKey, kMailCheckCycleValue, value));
+        EXPECT_EQ(mailCheckCycle(registry), cycle) << value.dword << value.text;
+    }
 }
 
 namespace {
@@ -170,6 +187,35 @@ TEST_F(MailCheckDovecot, PasswordsWithSpacesQuotesAndOtherBytesLogIn) {
                                                                               << server->log();
         EXPECT_EQ(world.counts().front(), 1u) << c.user;
     }
+}
+
+TEST_F(MailCheckDovecot, UnknownMailAddressIsLookedUpBeforeTheFirstLogin) {
+    server->setUser("hal", "secret");
+    server->deliver("hal", 2);
+    WorkerWorld world(server->address(), "", "secret");
+    std::atomic<int> lookups{0};
+    world.config.lookUpMailAddress = [&lookups] {
+        ++lookups;
+        return std::string("hal@example.org");
+    };
+    world.start();
+    ASSERT_TRUE(world.waitUntil([&] { return world.counts().size() >= 2; })) << server->log();
+    EXPECT_EQ(world.counts().front(), 2u);
+    EXPECT_EQ(lookups, 1) << "the address is taken once, for the worker's whole run";
+
+    // No address to be had: the worker ends without ever connecting to log in as nobody.
+    world.stop.set();
+    ASSERT_TRUE(world.loop.runUntil([&] { return world.worker->finished(); }, 5s));
+    const int connections = logLines(server->log(), {"rip=127.0.0.1"});
+    WorkerWorld nobody(server->address(), "", "secret");
+    nobody.config.lookUpMailAddress = [] {
+        return std::string();
+    };
+    nobody.start();
+    EXPECT_TRUE(nobody.loop.runUntil([&] { return nobody.worker->finished(); }, 5s));
+    EXPECT_TRUE(nobody.counts().empty());
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(logLines(server->log(), {"rip=127.0.0.1"}), connections) << server->log();
 }
 
 TEST_F(MailCheckDovecot, StoppingEndsTheWorkerDuringItsCycle) {
