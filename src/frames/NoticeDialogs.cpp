@@ -1,5 +1,7 @@
 #include "frames/NoticeDialogs.h"
 
+#include "frames/HistoryRecorder.h"
+#include "frames/HistoryWindow.h"
 #include "ids/LanguageResources.h"
 #include "portal/AccountDialogs.h"
 #include "portal/CurrentAccount.h"
@@ -39,6 +41,27 @@ void AccountFrameDialogs::takeLoginReply(const PortalRequest& reply, std::string
 
 DialogResult AccountFrameDialogs::homePage() {
     return m_account.showHomePage(owner()) ? DialogResult::Done : DialogResult::Cancelled;
+}
+
+void AccountFrameDialogs::history() {
+    if (!m_history || !m_history->show(owner()))
+        notAvailable();
+}
+
+void AccountFrameDialogs::makeDefaultBrowser() {
+    if (m_makeDefault)
+        m_makeDefault();
+    else
+        notAvailable();
+}
+
+DialogResult AccountFrameDialogs::customiseToolbar(SkinLayout& layout, int toolbarBar, int otherBar) {
+    return m_toolbarDialog ? m_toolbarDialog(layout, toolbarBar, otherBar) : unavailable();
+}
+
+void AccountFrameDialogs::pageFinished(const std::string& url, const std::string& title) {
+    if (m_recorder)
+        m_recorder->pageFinished(url, title);
 }
 
 } // namespace tolva
