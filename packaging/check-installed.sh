@@ -8,6 +8,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=scripts/xvfb.sh
 source "$top/scripts/xvfb.sh"
+# shellcheck source=tests/e2e/lib.sh
+source "$top/tests/e2e/lib.sh"
 build=$(cd "${1:?usage: check-installed.sh BUILD_DIR [PROGRAM]}" && pwd)
 program=${2:-/usr/bin/riredizuvoro}
 folder=$(dirname "$(readlink -f "$program")")
@@ -22,6 +24,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# A failure ends the check at once (lib.sh's fail only counts).
 fail() { echo "check-installed: $*" >&2; exit 1; }
 
 [[ -f "$folder/shared-installation" ]] || fail "$folder is not a shared installation folder"
@@ -55,16 +58,8 @@ xvfb=$xvfb_pid
 export WEBKIT_DISABLE_COMPOSITING_MODE=1
 "$program" >"$work/browser.out" 2>&1 &
 browser=$!
-shown=""
-for _ in $(seq 1200); do
-    if grep -q "^GET /z1000/tolvamain.htm" "$work/portal.log" 2>/dev/null; then
-        shown=yes
-        break
-    fi
-    kill -0 "$browser" 2>/dev/null || break
-    sleep 0.1
-done
-[[ -n "$shown" ]] || fail "the installed program did not open its home page: $(tail -20 "$work/browser.out")"
+wait_for 120 grep -q "^GET /z1000/tolvamain.htm" "$work/portal.log" ||
+    fail "the installed program did not open its home page: $(tail -20 "$work/browser.out")"
 sleep 5 # let the page draw
 import -window root "$build/installed.png"
 kill "$browser" 2>/dev/null

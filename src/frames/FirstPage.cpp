@@ -1,10 +1,11 @@
 #include "frames/FirstPage.h"
 
+#include "frames/FrameCommands.h"
 #include "frames/NavigationScreen.h"
 #include "frames/UrlUtils.h"
 #include "settings/PortalEndpoints.h"
 
-#include <cctype>
+#include <algorithm>
 
 namespace tolva {
 
@@ -32,18 +33,15 @@ std::string unescaped(std::string_view text) {
 }
 
 // A local file's path as the address the browser loads: "file://" and the
-// path with every character but letters, digits and "/-._~" escaped.
+// path with each of its names escaped.
 std::string fileAddress(std::string_view path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out = "file://";
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
+    for (size_t start = 0; start <= path.size();) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        out += percentEncode(path.substr(start, slash - start));
+        if (slash < path.size())
+            out += '/';
+        start = slash + 1;
     }
     return out;
 }

@@ -14,16 +14,6 @@ mkdir -p "$shots"
 count() { grep -c "^GET $1" "$log"; }
 at_least() { [[ $(count "$1") -ge $2 ]]; }
 title_has() { [[ $(xdotool getwindowname "$(window_id)") == *"$1"* ]]; }
-# Clicks at a point of the main window (X, Y, WIDTH, HEIGHT from its geometry).
-click() { xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1; }
-geometry() { eval "$(xdotool getwindowgeometry --shell "$(window_id)")"; }
-type_address() {
-    click 300 51
-    sleep 0.3
-    xdotool key ctrl+a BackSpace
-    xdotool type --delay 15 "$1"
-    xdotool key Return
-}
 # The default skin's horizontal toolbar: 32-pixel buttons from x 4, 2 apart, y 72..104.
 back_x=20 forward_x=54 stop_x=88 refresh_x=122 home_x=156 toolbar_y=88
 menu() { click $((WIDTH - 26)) 51; sleep 1; }

@@ -15,15 +15,6 @@ mkdir -p "$shots"
 store=$XDG_DATA_HOME/tolva/history.sqlite
 count() { grep -c "^GET $1" "$log"; }
 at_least() { [[ $(count "$1") -ge $2 ]]; }
-click() { xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1; }
-geometry() { eval "$(xdotool getwindowgeometry --shell "$(window_id)")"; }
-type_address() {
-    click 300 51
-    sleep 0.3
-    xdotool key ctrl+a BackSpace
-    xdotool type --delay 15 "$1"
-    xdotool key Return
-}
 named_window() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
 has_window() { [[ -n $(named_window "$1") ]]; }
 visits() { sqlite3 "$store" "SELECT count(*) FROM visits WHERE $1" 2>/dev/null; }

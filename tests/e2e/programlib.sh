@@ -24,3 +24,14 @@ window_id() { xdotool search --classname tqc_00001 2>/dev/null | head -n 1; }
 # Checks for wait_for: each call looks again (a "$(...)" argument would be
 # expanded once, before the first try, and then retried unchanged).
 has_main_window() { [[ -n $(window_id) ]]; }
+# Driving the main window: its geometry (X, Y, WIDTH, HEIGHT), a click at a
+# point of it, and an address typed into its address field.
+geometry() { eval "$(xdotool getwindowgeometry --shell "$(window_id)")"; }
+click() { xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1; }
+type_address() {
+    click 300 51
+    sleep 0.3
+    xdotool key ctrl+a BackSpace
+    xdotool type --delay 15 "$1"
+    xdotool key Return
+}
