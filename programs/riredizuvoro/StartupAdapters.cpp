@@ -4,10 +4,15 @@
 #include "app/LanguageDialogs.h"
 #include "app/PreferencesDialog.h"
 #include "app/ProfileFullDialog.h"
+#include "app/ShellIntegration.h"
 #include "app/SplashWindow.h"
+#include "frames/ElementMenu.h"
+#include "frames/HistoryRecorder.h"
+#include "frames/HistoryWindow.h"
 #include "frames/MainFrame.h"
 #include "frames/MessengerLaunch.h"
 #include "frames/NoticeDialogs.h"
+#include "frames/ToolbarDialog.h"
 #include "ids/LanguageResources.h"
 #include "ids/Messages.h"
 #include "ids/SkinResources.h"
@@ -17,8 +22,10 @@
 #include "platform/linux/GtkControls.h"
 #include "platform/linux/GtkPopupMenus.h"
 #include "platform/linux/GtkTopWindow.h"
+#include "platform/linux/SqliteHistoryStore.h"
 #include "platform/linux/WebKitBrowserCookies.h"
 #include "platform/linux/WebKitBrowserData.h"
+#include "platform/linux/XdgDesktopDefaults.h"
 #include "portal/CheckConnection.h"
 #include "portal/CurrentAccount.h"
 #include "portal/PageCacheFiles.h"
@@ -28,6 +35,7 @@
 #include "skin/SkinPackage.h"
 
 #include <charconv>
+#include <ctime>
 
 namespace tolva {
 
@@ -280,10 +288,49 @@ public:
                 return language->package() ? language->package()->path().filename().string() : std::string();
             }};
         m_frame = std::make_unique<MainFrame>(services, std::move(setup));
+        m_historyWindow = std::make_unique<HistoryWindow>(historyServices(platform, app));
+        m_dialogs.useHistory(m_historyWindow.get(), &m_historyRecorder);
+        m_shellIntegration = std::make_unique<ShellIntegration>(
+            ShellIntegration::Services{platform.registry(), app.settings(), m_language, platform.messageBox(),
+                                       &m_desktopDefaults, m_desktopProgram});
+        m_dialogs.useDefaultBrowser(
+            [this] { m_shellIntegration->makeDefaultBrowser(m_frame ? m_frame->id() : platform::kNoWindow); },
+            [this] { return m_shellIntegration->isDefaultBrowser(); });
+        m_dialogs.useToolbarDialog([this, &platform](SkinLayout& layout, int bar, int otherBar) {
+            platform::DialogEnvironment environment = currentLanguageDialogs(platform, m_language);
+            environment.owner = m_frame->id();
+            ToolbarDialog dialog(environment, layout, bar, otherBar, m_frame->id());
+            return dialog.run() == ToolbarDialog::kOk ? DialogResult::Done : DialogResult::Cancelled;
+        });
     }
     ~FrameWindow() override {
         if (m_frame)
             m_platform.forgetWindow(m_frame->id());
+    }
+
+    HistoryWindow::Services historyServices(platform::LinuxPlatform& platform, BrowserApp& app) {
+        const CurrentLanguage* language = &m_language;
+        const SkinPackage* skin = app.skin();
+        const platform::DialogEnvironment environment = currentLanguageDialogs(platform, m_language);
+        return HistoryWindow::Services{
+            platform.dialogs(),
+            m_historyStore,
+            platform.uiLoop(),
+            environment.templates,
+            [language](int number) {
+                auto menu = language->menu(number);
+                std::vector<platform::MenuEntry> entries =
+                    menu.ok() ? menuEntries(*menu) : std::vector<platform::MenuEntry>{};
+                // The context menu is the menu's first submenu.
+                return !entries.empty() && entries.front().popup ? entries.front().children : entries;
+            },
+            [skin]() -> std::optional<Dib> {
+                if (!skin)
+                    return std::nullopt;
+                auto strip = skin->loadBitmap(skin_bitmap::kTreeImages);
+                return strip.ok() ? std::optional<Dib>(std::move(*strip)) : std::nullopt;
+            },
+            platform::DialogLook{environment.palette(platform::PaletteSource::Language), {}}};
     }
 
     bool create() {
@@ -308,6 +355,19 @@ private:
     AccountDialogRunner m_accountDialogs;
     AccountFrameDialogs m_dialogs;
     MessengerLaunch m_messengers;
+    platform::SqliteHistoryStore m_historyStore{platform::SqliteHistoryStore::defaultPath()};
+    HistoryRecorder m_historyRecorder{m_historyStore, [] {
+                                          return static_cast<int64_t>(std::time(nullptr));
+                                      }};
+    std::unique_ptr<HistoryWindow> m_historyWindow;
+    // The desktop starts the program file through its installation folder's link.
+    std::filesystem::path m_desktopProgram{[] {
+        std::error_code ec;
+        auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return ec ? std::filesystem::path("riredizuvoro") : self;
+    }()};
+    platform::XdgDesktopDefaults m_desktopDefaults{m_desktopProgram};
+    std::unique_ptr<ShellIntegration> m_shellIntegration;
     std::unique_ptr<MainFrame> m_frame;
 };
 

@@ -14,23 +14,33 @@
 #include "platform/StartupTimeline.h"
 #include "platform/linux/CurlCookieJar.h"
 #include "platform/linux/GtkOwnWindows.h"
+#include "platform/linux/UserInstallation.h"
 #include "portal/PortalConfigFetcher.h"
 #include "portal/ProxySettings.h"
 #include "skin/SkinPackage.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
 namespace {
 
-// The installation folder is the folder of the program file.
+// The installation folder is the folder of the program file; a shared one
+// (installed under /usr) is used through the user's copy of it, so that
+// nothing is ever written there.
 std::filesystem::path installFolder() {
     std::error_code ec;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path() : self.parent_path();
+    std::filesystem::path folder = ec ? std::filesystem::current_path() : self.parent_path();
+    auto run = tolva::platform::runFolder(folder);
+    if (!run.ok()) {
+        std::fprintf(stderr, "riredizuvoro: %s\n", run.error().c_str());
+        std::exit(1);
+    }
+    return *run;
 }
 
 // Once the language is known, the server's credentials question and the portal's progress
@@ -59,11 +69,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform::LinuxPlatform& os = **started;
+    const std::filesystem::path folder = installFolder();
     platform::timelineMark("toolkit and engine started");
     // Files that can hold a password or a session are the user's alone; one that others can
     // read is said so and made private before anything is written to it.
     const std::pair<std::filesystem::path, const char*> credentialFiles[] = {
-        {installFolder() / "tqc.pos", "settings file"},
+        {folder / "tqc.pos", "settings file"},
         {platform::RegFileRegistry::defaultPath(), "registry store"},
         {os.browsers().cookieFile(), "browser's cookie store"},
         {platform::CurlCookieJar::userFile(), "portal's cookie file"}};
@@ -98,7 +109,7 @@ int main(int argc, char** argv) {
 
     BrowserApp app(StartupServices{os.registry(), os.messageBox(), os.desktop(), os.cookies(), os.uiLoop(),
                                    connectivity, downloads, launcher, ui, workers, &configFetcher},
-                   installFolder());
+                   folder);
     strings.attach(app);
     downloads.attach(app);
     workers.attach(app);

@@ -12,6 +12,7 @@
 #include "Installer.h"
 #include "UpdateSigningKey.h"
 #include "platform/linux/DetachedProcess.h"
+#include "platform/linux/UserInstallation.h"
 
 #include <chrono>
 #include <cstdio>
@@ -30,10 +31,14 @@ constexpr std::string_view kStartArgument = "99";
 constexpr auto kBrowserWait = std::chrono::seconds(60);
 constexpr auto kBrowserPoll = std::chrono::milliseconds(100);
 
+// The browser's folder: the updater's own, or for a shared installation the
+// user's copy of it, where the browser staged what it downloaded.
 fs::path ownFolder() {
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::current_path() : self.parent_path();
+    fs::path folder = ec ? fs::current_path() : self.parent_path();
+    auto run = platform::runFolder(folder);
+    return run.ok() ? *run : folder;
 }
 
 class Log {

@@ -38,8 +38,9 @@ struct FirstPageInput {
 FirstPagePlan firstPagePlan(const FirstPageInput& input, const PortalEndpoints& endpoints);
 
 // The address the command line's argument opens: a local shortcut (an
-// extension starting ".ur", in any case) opens the address it names; an
-// address without a dot, a page (".ht...") or anything else opens as it is.
+// extension starting ".ur", in any case, by path or "file://" address) opens
+// the address it names; a local path (a page, an XML file) opens as a
+// "file://" address; anything else opens as it is.
 std::string commandLineAddress(std::string_view argument);
 
 } // namespace tolva

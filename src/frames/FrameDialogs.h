@@ -6,6 +6,7 @@
 namespace tolva {
 
 class PortalRequest;
+class SkinLayout;
 
 // What came of a dialog the frame ran.
 enum class DialogResult {
@@ -56,10 +57,19 @@ public:
     // Adds a page to the online favourites.
     virtual void addFavourite(const std::string& /*url*/, const std::string& /*title*/) { notAvailable(); }
     virtual void history() { notAvailable(); }
+    // A top-level page finished loading in the content panel, or its title came
+    // afterwards (for the history).
+    virtual void pageFinished(const std::string& /*url*/, const std::string& /*title*/) {}
     virtual void webMail(bool /*startMinimised*/) { notAvailable(); }
     // Opens `url` in a new popup window.
     virtual void openWindow(const std::string& /*url*/) { notAvailable(); }
     virtual void customiseToolbar() { notAvailable(); }
+    // The toolbar customisation dialog over the frame's layout: `toolbarBar`
+    // is the chosen toolbar, `otherBar` the skin's other one (-1: none). Done
+    // when the user pressed OK and the toolbars were rearranged.
+    virtual DialogResult customiseToolbar(SkinLayout& /*layout*/, int /*toolbarBar*/, int /*otherBar*/) {
+        return unavailable();
+    }
     // The messenger launchers (menu items 450..453, the "msg" button: 0).
     virtual void messenger(int /*item*/) { notAvailable(); }
     // The main window closes (primary start only): the companion programs may be closed too.

@@ -633,6 +633,10 @@ void MainFrame::contentTitleChanged(const std::string& title) {
     if (title.empty())
         return;
     setTitle(title);
+    // A title that arrives once the page has finished is the history's name for
+    // the page the control shows now.
+    if (m_content && !m_navigating)
+        dialogs().pageFinished(m_content->browser().LocationURL(), title);
     if (titleReachesScripts(title))
         m_pageTitle = title;
 }
@@ -842,8 +846,10 @@ void MainFrame::contentDocumentComplete(const std::string& url, bool topLevel) {
         askForPanelPages();
     if (url.empty())
         return;
-    if (topLevel)
+    if (topLevel) {
         contentNavigated(url);
+        dialogs().pageFinished(url, m_content ? m_content->browser().LocationName() : std::string());
+    }
     if (!url.starts_with("about:") && url == m_pendingAddress)
         m_pendingAddress.clear();
     m_navigating = false;

@@ -331,7 +331,24 @@ void MainFrame::onFavouritesPane(platform::Message& m) {
 }
 
 void MainFrame::onCustomiseToolbar(platform::Message&) {
-    dialogs().customiseToolbar();
+    const int bar = m_toolbar.bar(layout());
+    const ToolbarChoice other =
+        m_toolbar.choice() == ToolbarChoice::Vertical ? ToolbarChoice::Horizontal : ToolbarChoice::Vertical;
+    const int otherBar = bar >= 0 ? toolbarBar(layout(), other) : -1;
+    if (dialogs().customiseToolbar(layout(), bar, otherBar == bar ? -1 : otherBar) == DialogResult::Done) {
+        // The toolbar's buttons moved: the bar and what sits beside it are laid out anew at once.
+        layout().markDirty();
+        fitToolbar();
+        invalidateAll();
+        layoutChildren();
+    }
+    // The arrangement is stored whatever the user chose (unchanged after Cancel).
+    if (m_toolbar.choice() != ToolbarChoice::None) {
+        if (Status stored =
+                m_setup.settings.writeField(field::kProfileToolbar, m_toolbar.arrangement(layout()));
+            !stored.ok())
+            platform::logLine("the toolbar arrangement was not stored: " + stored.error());
+    }
 }
 
 void MainFrame::onRelayoutToolbar(platform::Message&) {

@@ -1,6 +1,8 @@
 #include "frames/NoticeDialogs.h"
 
 #include "frames/MessengerLaunch.h"
+#include "frames/HistoryRecorder.h"
+#include "frames/HistoryWindow.h"
 #include "ids/LanguageResources.h"
 #include "portal/AccountDialogs.h"
 #include "portal/CurrentAccount.h"
@@ -55,6 +57,25 @@ void AccountFrameDialogs::messenger(int item) {
 void AccountFrameDialogs::closeCompanions() {
     if (m_messengers)
         m_messengers->closeCompanions();
+void AccountFrameDialogs::history() {
+    if (!m_history || !m_history->show(owner()))
+        notAvailable();
+}
+
+void AccountFrameDialogs::makeDefaultBrowser() {
+    if (m_makeDefault)
+        m_makeDefault();
+    else
+        notAvailable();
+}
+
+DialogResult AccountFrameDialogs::customiseToolbar(SkinLayout& layout, int toolbarBar, int otherBar) {
+    return m_toolbarDialog ? m_toolbarDialog(layout, toolbarBar, otherBar) : unavailable();
+}
+
+void AccountFrameDialogs::pageFinished(const std::string& url, const std::string& title) {
+    if (m_recorder)
+        m_recorder->pageFinished(url, title);
 }
 
 } // namespace tolva

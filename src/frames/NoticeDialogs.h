@@ -12,6 +12,8 @@ namespace tolva {
 class AccountDialogs;
 class CurrentAccount;
 class MessengerLaunch;
+class HistoryRecorder;
+class HistoryWindow;
 
 // The frame's dialogs before the program hands it real ones: every command
 // whose feature is missing says so in a message box over the frame.
@@ -58,11 +60,37 @@ public:
     void messenger(int item) override;
     void closeCompanions() override;
 
+    // The history: the window the "histo" command opens and what records the pages.
+    void useHistory(HistoryWindow* window, HistoryRecorder* recorder) {
+        m_history = window;
+        m_recorder = recorder;
+    }
+    void history() override;
+    void pageFinished(const std::string& url, const std::string& title) override;
+
+    // Making the program the default browser, and whether it is one.
+    void useDefaultBrowser(std::function<void()> make, std::function<bool()> test) {
+        m_makeDefault = std::move(make);
+        m_isDefault = std::move(test);
+    }
+    void makeDefaultBrowser() override;
+    bool isDefaultBrowser() const override { return m_isDefault && m_isDefault(); }
+
+    // The toolbar customisation dialog.
+    using ToolbarDialogRunner = std::function<DialogResult(SkinLayout&, int toolbarBar, int otherBar)>;
+    void useToolbarDialog(ToolbarDialogRunner run) { m_toolbarDialog = std::move(run); }
+    DialogResult customiseToolbar(SkinLayout& layout, int toolbarBar, int otherBar) override;
+
 private:
     AccountDialogs& m_account;
     const CurrentAccount& m_current;
     std::function<bool(platform::WindowId owner)> m_preferences;
     MessengerLaunch* m_messengers = nullptr;
+    HistoryWindow* m_history = nullptr;
+    HistoryRecorder* m_recorder = nullptr;
+    std::function<void()> m_makeDefault;
+    std::function<bool()> m_isDefault;
+    ToolbarDialogRunner m_toolbarDialog;
 };
 
 } // namespace tolva

@@ -70,3 +70,26 @@ constexpr int kProxyServerLength = 255;
 } // namespace preferences_control
 
 } // namespace tolva
+
+// The history window (language_dialog::kHistory).
+namespace tolva::history_control {
+constexpr int kTree = 521;
+constexpr int kOpen = 525;   // a page opens; a folder expands
+constexpr int kDelete = 526; // the selected page, site or day goes
+// Pictures of skin_bitmap::kTreeImages the tree shows.
+constexpr int kPageImage = 13;
+constexpr int kOpenFolderImage = 8;
+constexpr int kClosedFolderImage = 2;
+} // namespace tolva::history_control
+
+// The toolbar customisation dialog (language_dialog::kToolbar).
+namespace tolva::toolbar_control {
+constexpr int kHiddenPlace = 601; // where the list of hidden buttons goes
+constexpr int kHiddenList = 602;
+constexpr int kShownPlace = 603; // where the list of shown buttons goes
+constexpr int kShownList = 604;
+constexpr int kHide = 605;    // the selected shown button becomes hidden
+constexpr int kShow = 606;    // the selected hidden button becomes shown
+constexpr int kShowAll = 607; // every hidden button becomes shown
+constexpr int kHideAll = 608; // every shown button becomes hidden
+} // namespace tolva::toolbar_control

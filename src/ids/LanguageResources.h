@@ -133,3 +133,18 @@ constexpr int kProxyUnusable = 9203; // the proxy is not "host:port"
 } // namespace preferences_text
 
 } // namespace tolva
+
+// The history window and the default browser.
+namespace tolva {
+namespace language_dialog {
+constexpr int kHistory = 520; // the history window: days, sites and pages
+constexpr int kToolbar = 600; // choosing and ordering the toolbar's buttons
+} // namespace language_dialog
+namespace language_menu {
+constexpr int kHistoryContext = 524; // the history tree's context menu (its first submenu)
+} // namespace language_menu
+namespace language_string {
+constexpr int kMakeDefaultQuestion = 4518; // should the program open web pages from now on?
+constexpr int kNowDefault = 4519;          // the program is now the default browser
+} // namespace language_string
+} // namespace tolva

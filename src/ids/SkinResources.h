@@ -75,3 +75,7 @@ constexpr int kFirstSkinMenu = 7000;
 } // namespace skin_menu
 
 } // namespace tolva
+
+namespace tolva::skin_bitmap {
+constexpr int kTreeImages = 410; // the history tree's pictures: 16-pixel cells, magenta transparent
+} // namespace tolva::skin_bitmap

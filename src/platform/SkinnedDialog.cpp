@@ -55,7 +55,7 @@ bool SkinnedDialog::open() {
     if (!build())
         return false;
     m_modeless = true;
-    if (!m_dialog->showModeless([this](int commandId) { dispatch(commandId); })) {
+    if (!m_dialog->showModeless([this](int commandId) { dispatch(commandId); }, nullptr)) {
         m_modeless = false;
         finish();
         return false;

@@ -3,6 +3,8 @@
 #include "platform/Canvas.h"
 #include "platform/DialogTemplate.h"
 #include "platform/Dib.h"
+#include "platform/ElementList.h"
+#include "platform/TreeControl.h"
 #include "platform/UiLoop.h"
 
 #include <array>
@@ -81,9 +83,22 @@ public:
     // (result 2, "cancel"). Buttons report their ids to onCommand while it runs.
     virtual int runModal(std::function<void(int commandId)> onCommand) = 0;
     virtual void end(int result) = 0;
-    // Shows the dialog without waiting for it: the program goes on, buttons report their ids to
-    // onCommand, and end() hides it. False when the dialog cannot be shown that way.
-    virtual bool showModeless(std::function<void(int commandId)> /*onCommand*/) { return false; }
+
+    // A tree view of the template as a tree of the program's items (null when
+    // the control is no tree view).
+    virtual TreeControl* tree(int /*controlId*/) { return nullptr; }
+    // Makes an owner-drawn list with the id `listId` at the rectangle of the
+    // control `placeholderId` (owned by the dialog; null when there is no such control).
+    virtual ElementList* addElementList(int /*placeholderId*/, int /*listId*/, ElementListLook /*look*/) {
+        return nullptr;
+    }
+    // Shows the dialog without waiting: the program goes on while it is up. Buttons
+    // report to onCommand; once end() is called or the user closes it, the dialog
+    // hides and onEnded gets the result. False when the dialog cannot be modeless.
+    virtual bool showModeless(std::function<void(int commandId)> /*onCommand*/,
+                              std::function<void(int result)> /*onEnded*/) {
+        return false;
+    }
 };
 
 class TemplateDialogs {

@@ -71,7 +71,7 @@ public:
     // Shown without waiting: up until end(); the commands of `clicks` are not played.
     bool shownModeless = false;
     std::function<void(int)> modelessCommand;
-    bool showModeless(std::function<void(int)> onCommand) override {
+    bool showModeless(std::function<void(int)> onCommand, std::function<void(int)> /*onEnded*/) override {
         result.reset();
         shownModeless = true;
         modelessCommand = std::move(onCommand);
@@ -131,7 +131,7 @@ private:
             return to.runModal(std::move(onCommand));
         }
         void end(int value) override { to.end(value); }
-        bool showModeless(std::function<void(int)> onCommand) override {
+        bool showModeless(std::function<void(int)> onCommand, std::function<void(int)> /*onEnded*/) override {
             return to.showModeless(std::move(onCommand));
         }
         FakeTemplateDialog& to;

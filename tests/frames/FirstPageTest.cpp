@@ -60,19 +60,22 @@ TEST(FirstPage, CommandLineAddressesOpenAsTheyAreExceptShortcuts) {
     TempFolder folder;
     const std::string shortcut = (folder / "news.URL").string();
     std::ofstream(shortcut) << "[InternetShortcut]\r\nURL=http://portal/news\r\n";
+    std::ofstream(folder / "my news.url") << "[InternetShortcut]\r\nURL=http://portal/spaced\r\n";
     struct Case {
         std::string argument;
         std::string expected;
     };
     const Case cases[] = {
-        {"localhost", "localhost"},                     // no dot
-        {"/home/ann/page.html", "/home/ann/page.html"}, // ".ht..."
-        {"/home/ann/page.HTM", "/home/ann/page.HTM"},   // ".HT" is not ".ht": opened as it is too
-        {"example.org", "example.org"},                 // any other extension
-        {"/home/ann/notes.txt", "/home/ann/notes.txt"}, //
-        {shortcut, "http://portal/news"},               // ".ur", any case
-        {"file://" + shortcut, "http://portal/news"},   //
-        {(folder / "missing.url").string(), ""},        // unreadable: leads nowhere
+        {"localhost", "localhost"},                            // no dot
+        {"/home/ann/page.html", "file:///home/ann/page.html"}, // a local path
+        {"/home/ann/My Page #2.HTM", "file:///home/ann/My%20Page%20%232.HTM"},
+        {"/home/ann/feed.xml", "file:///home/ann/feed.xml"},
+        {"file:///home/ann/page.html", "file:///home/ann/page.html"},              // an address as it is
+        {"example.org", "example.org"},                                            // any other extension
+        {shortcut, "http://portal/news"},                                          // ".ur", any case
+        {"file://" + shortcut, "http://portal/news"},                              //
+        {"file://" + (folder / "my%20news.url").string(), "http://portal/spaced"}, // escaped by the desktop
+        {(folder / "missing.url").string(), ""}, // unreadable: leads nowhere
     };
     for (const Case& c : cases)
         EXPECT_EQ(commandLineAddress(c.argument), c.expected) << c.argument;

@@ -2,6 +2,8 @@
 
 #include "platform/linux/CairoBitmap.h"
 #include "platform/linux/CairoCanvas.h"
+#include "platform/linux/GtkElementList.h"
+#include "platform/linux/GtkTreeControl.h"
 
 #include <gtk/gtk.h>
 
@@ -468,6 +470,8 @@ void GtkTemplateDialog::connectSignals() {
 }
 
 GtkTemplateDialog::~GtkTemplateDialog() {
+    m_trees.clear();
+    m_lists.clear();
     if (m_loop)
         g_main_loop_quit(m_loop);
     gtk_style_context_remove_provider_for_screen(gtk_widget_get_screen(m_window), GTK_STYLE_PROVIDER(m_css));
@@ -743,15 +747,6 @@ int GtkTemplateDialog::runModal(std::function<void(int)> onCommand) {
     return m_result;
 }
 
-bool GtkTemplateDialog::showModeless(std::function<void(int)> onCommand) {
-    m_onCommand = std::move(onCommand);
-    m_modeless = true;
-    // The rest of the program stays usable while it is up.
-    gtk_window_set_modal(GTK_WINDOW(m_window), FALSE);
-    showWindow();
-    return true;
-}
-
 void GtkTemplateDialog::showWindow() {
     gtk_widget_show(m_window);
     // The first tab stop that can take the focus has it, unless the dialog chose another.
@@ -772,9 +767,58 @@ void GtkTemplateDialog::end(int result) {
     m_ended = true;
     if (m_loop)
         g_main_loop_quit(m_loop);
-    // The command handler stays: end() may be running inside it.
-    if (m_modeless)
+    if (m_modeless) {
+        // The command handler stays: end() may be running inside it.
         gtk_widget_hide(m_window);
+        if (m_onEnded) {
+            // Its owner learns the result, and may free the dialog there.
+            auto onEnded = std::move(m_onEnded);
+            m_onEnded = nullptr;
+            onEnded(result);
+        }
+    }
+}
+
+bool GtkTemplateDialog::showModeless(std::function<void(int)> onCommand, std::function<void(int)> onEnded) {
+    m_onCommand = std::move(onCommand);
+    m_onEnded = std::move(onEnded);
+    m_modeless = true;
+    m_ended = false;
+    // The rest of the program stays usable while it is up.
+    gtk_window_set_modal(GTK_WINDOW(m_window), FALSE);
+    showWindow();
+    gtk_window_present(GTK_WINDOW(m_window));
+    return true;
+}
+
+ElementList* GtkTemplateDialog::addElementList(int placeholderId, int listId, ElementListLook look) {
+    const Control* place = find(placeholderId);
+    if (!place || m_lists.count(listId))
+        return nullptr;
+    int x = 0, y = 0, width = 0, height = 0;
+    gtk_container_child_get(GTK_CONTAINER(m_fixed), place->outer, "x", &x, "y", &y, nullptr);
+    gtk_widget_get_size_request(place->outer, &width, &height);
+    auto list = std::make_unique<GtkElementList>(std::move(look));
+    gtk_widget_set_size_request(list->widget(), width, height);
+    gtk_fixed_put(GTK_FIXED(m_fixed), list->widget(), x, y);
+    g_object_set_data(G_OBJECT(list->widget()), "control-id", GINT_TO_POINTER(listId));
+    // The placeholder only marked the place.
+    gtk_widget_hide(place->outer);
+    ElementList* made = list.get();
+    m_lists.emplace(listId, std::move(list));
+    return made;
+}
+
+TreeControl* GtkTemplateDialog::tree(int controlId) {
+    if (auto found = m_trees.find(controlId); found != m_trees.end())
+        return found->second.get();
+    const Control* control = find(controlId);
+    if (!control || control->kind != DialogControlKind::TreeView)
+        return nullptr;
+    auto made = std::make_unique<GtkTreeControl>(control->inner);
+    TreeControl* tree = made.get();
+    m_trees.emplace(controlId, std::move(made));
+    return tree;
 }
 
 DialogLook GtkTemplateDialogs::plainLook() {

@@ -82,7 +82,10 @@ public:
     void setAutoClose(bool autoClose) override { m_autoClose = autoClose; }
     int runModal(std::function<void(int commandId)> onCommand) override;
     void end(int result) override;
-    bool showModeless(std::function<void(int commandId)> onCommand) override;
+    TreeControl* tree(int controlId) override;
+    ElementList* addElementList(int placeholderId, int listId, ElementListLook look) override;
+    bool showModeless(std::function<void(int commandId)> onCommand,
+                      std::function<void(int result)> onEnded) override;
 
     // Signal handlers (connected in connectSignals) and what tests look at.
     void command(int id);
@@ -125,6 +128,9 @@ private:
     std::vector<GtkWidget*> m_tabStops;
     std::function<void(int)> m_onCommand;
     std::function<void(int)> m_onHelp;
+    std::function<void(int)> m_onEnded;
+    std::map<int, std::unique_ptr<TreeControl>> m_trees;
+    std::map<int, std::unique_ptr<ElementList>> m_lists;
     GMainLoop* m_loop = nullptr;
     int m_result = 2;
     bool m_ended = false;
