@@ -57,6 +57,8 @@ void AccountFrameDialogs::messenger(int item) {
 void AccountFrameDialogs::closeCompanions() {
     if (m_messengers)
         m_messengers->closeCompanions();
+}
+
 void AccountFrameDialogs::history() {
     if (!m_history || !m_history->show(owner()))
         notAvailable();
