@@ -116,4 +116,19 @@ constexpr int kConfirmQuitDownloads = 9140; // asked before closing with downloa
 constexpr int kSaveFileTitle = 9141;        // the title of the save-file chooser
 } // namespace browser_text
 
+// The skin and language choosers and the package download window.
+namespace language_dialog {
+constexpr int kSkinChooser = 366;
+constexpr int kLanguageChooser = 367;
+constexpr int kPackageDownload = 940;
+} // namespace language_dialog
+namespace language_string {
+constexpr int kDisplayName = 1001;          // the package's name in the language chooser
+constexpr int kPackageNotInstalled = 9080;  // a package could not be installed; the reason follows
+constexpr int kLanguageRestartOffer = 9081; // a new language: start again so that every window uses it
+} // namespace language_string
+namespace language_bitmap {
+constexpr int kPreview = 1000; // the language chooser's picture of the package
+} // namespace language_bitmap
+
 } // namespace tolva

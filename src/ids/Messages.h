@@ -91,6 +91,11 @@ constexpr platform::MessageId kToggleSidePane = 0x568;        // show or hide th
 constexpr platform::MessageId kUpdateProgress = 0x496;  // word: 0 as a transfer begins, then its percentage
 constexpr platform::MessageId kUpdateCheckDone = 0x497; // the program and updater check has finished
 
+// --- The package download window (its own messages) ---------------------------
+constexpr platform::MessageId kStartPackageDownload = 0x40A;    // posted to itself once shown: begin
+constexpr platform::MessageId kPackageDownloadProgress = 0x4C0; // from its worker, word = percentage
+constexpr platform::MessageId kPackageDownloadDone = 0x4C1;     // from its worker: the transfer ended
+
 // The element whose hover makes the primary window report its mail state
 // (kMailState) again, so the indicator over it is drawn anew.
 constexpr int kMailStateElement = 11;
