@@ -31,22 +31,32 @@ locate() {
         -format '%@' info: 2>/dev/null)
     [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
     local w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]} x=${BASH_REMATCH[3]} y=${BASH_REMATCH[4]}
-    ((w > 4 && h > 4 && w < 400)) || return 1
+    ((w > 4 && h > 2 && w < 400)) || return 1
     echo "$((x + w / 2)) $((y + h / 2))"
 }
 # Presses the chooser's "get more" button (10, 150, 124 x 14 dialog units: its centre
 # lies 129 x 278 pixels into the chooser's window with the dialogs' font here).
-get_more() {
-    local chooser
-    chooser=$(xdotool search --name "^$1\$" | head -n 1)
-    eval "$(xdotool getwindowgeometry --shell "$chooser" | sed 's/^/C/')"
-    xdotool mousemove --sync $((CX + 129)) $((CY + 278)) click 1
+# Clicks at a point of the window titled $1, $2 and $3 pixels from its top left corner.
+click_in() {
+    local window
+    window=$(xdotool search --name "^$1\$" | head -n 1)
+    [[ -n $window ]] || return 1
+    eval "$(xdotool getwindowgeometry --shell "$window" | sed 's/^/C/')"
+    xdotool mousemove --sync $((CX + $2)) $((CY + $3)) click 1
 }
-open_chooser() { # keys of the Tools menu and of its entry, the chooser's title
+get_more() { click_in "$1" 129 278; }
+# The chooser's rows are 19 pixels apart from 70 pixels down; OK is at 355 x 278.
+choose_row() {
+    click_in "$1" 72 $((70 + 19 * $2))
+    sleep 0.5
+}
+press_ok() { click_in "$1" 355 278; }
+open_chooser() { # keys of the Tools menu and of its entry (and Return when the key is ambiguous), the title
     menu
     xdotool key "$1"
     sleep 0.5
     xdotool key "$2"
+    [[ -n ${4:-} ]] && { sleep 0.3; xdotool key Return; }
     wait_for 30 has_window "$3" || fail "the $3 chooser did not open"
     sleep 1
 }
@@ -72,10 +82,10 @@ strip skins-default 4 72 600 32 toolbar
 # --- The skin chooser: the second row is the shipped Night skin; OK wears it at once.
 open_chooser t s Skins
 shoot skins-chooser
-xdotool key End
-sleep 0.5
+# The rows: default, its English, Spanish and French variants, Night.
+choose_row Skins 4
 shoot skins-chooser-night
-xdotool key Return
+press_ok Skins
 wait_for 30 no_window Skins || fail "the skin chooser did not close"
 sleep 2
 shoot skins-night
@@ -153,7 +163,7 @@ else
 fi
 
 # --- "Get more languages" opens the language gallery; German comes from the portal and the menus switch.
-open_chooser t l Languages
+open_chooser t l Languages again
 shoot skins-language-chooser
 get_more Languages
 wait_for 30 no_window Languages || fail "get more did not close the language chooser"
