@@ -404,6 +404,8 @@ private:
     // A chosen or downloaded package becomes the profile's and is used at once.
     void useSkin(const std::string& file);
     void useLanguage(const std::string& file);
+    // Stores the package's file in the settings field and closes the side pane.
+    void keepPackageChoice(int settingsField, const std::string& file);
     void setZoomLevel(int level);
     void setPopupBlocker(bool on);
     void loadBrowserPreferences();

@@ -578,19 +578,20 @@ void MainFrame::onLanguageDownload(platform::Message&) {
     useLanguage(file);
 }
 
-void MainFrame::useSkin(const std::string& file) {
-    if (Status saved = m_setup.settings.writeField(field::kProfileSkin, file); !saved)
-        platform::logLine("the skin choice was not stored: " + saved.error());
+void MainFrame::keepPackageChoice(int settingsField, const std::string& file) {
+    if (Status saved = m_setup.settings.writeField(settingsField, file); !saved)
+        platform::logLine("the choice of " + file + " was not stored: " + saved.error());
     if (m_sidePanel.isOpen())
         closeSidePanel();
+}
+
+void MainFrame::useSkin(const std::string& file) {
+    keepPackageChoice(field::kProfileSkin, file);
     applySkinFile(file);
 }
 
 void MainFrame::useLanguage(const std::string& file) {
-    if (Status saved = m_setup.settings.writeField(field::kLanguageFile, file); !saved)
-        platform::logLine("the language choice was not stored: " + saved.error());
-    if (m_sidePanel.isOpen())
-        closeSidePanel();
+    keepPackageChoice(field::kLanguageFile, file);
     if (!m_setup.loadLanguage || !m_setup.loadLanguage(file))
         return;
     // The frame's own texts and the menus follow at once, and so does every window opened from
