@@ -21,6 +21,7 @@ there.
 
 import math
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -61,6 +62,16 @@ CLOSE_RED = hexrgb("#e5484d")
 CLOSE_RED_DOWN = hexrgb("#c53237")
 WHITE = (1.0, 1.0, 1.0)
 MAGENTA = (1.0, 0.0, 1.0)
+# Colours of smaller parts, which a derived skin (below) may change too.
+ACCENT_FILLS = [hexrgb("#2f6fdb"), hexrgb("#2860c4"), hexrgb("#2252a8"), hexrgb("#a8bfe6")]
+LANG_OUTLINE = hexrgb("#b9c2ce")
+LANG_OUTLINE_OFF = hexrgb("#d5dbe3")
+GRIP = hexrgb("#98a3b3")
+TRACK = hexrgb("#d9dfe7")
+TOP_HIGHLIGHT = (WHITE, 0.7)  # the line under the window's top outline
+BUTTON_SHAPE = "rounded"  # of a button's hover and pressed highlight: rounded, circle or square
+MAIN_RADIUS = 8  # corner radius of the main window (and the size of its corner masks)
+BARE_RADIUS = 6  # the same for the bare popup window
 
 # ---------------------------------------------------------------------------
 # Canvas and BMP output.
@@ -617,7 +628,12 @@ def button_strip(parts, w, h, icon, bg, style="plain", radius=None):
     for cell in range(4):
         x0 = cell * w
         bg.draw(c, x0, w, h)
-        hl = rrect(x0 + 1, 1, x0 + w - 1, h - 1, r)
+        if BUTTON_SHAPE == "circle":
+            hl = circle(x0 + w / 2.0, h / 2.0, min(w, h) / 2.0 - 1)
+        elif BUTTON_SHAPE == "square":
+            hl = rrect(x0 + 1, 1, x0 + w - 1, h - 1, 1)
+        else:
+            hl = rrect(x0 + 1, 1, x0 + w - 1, h - 1, r)
         if style == "plain":
             colours = [ICON, ICON_HOVER, ACCENT, ICON_OFF]
             if cell == 1:
@@ -633,7 +649,7 @@ def button_strip(parts, w, h, icon, bg, style="plain", radius=None):
                 c.paint(hl, CLOSE_RED_DOWN, box=(x0, 0, x0 + w, h))
             draw_icon(c, parts, x0 + ox_icon, oy_icon, icon, colours[cell])
         elif style == "accent":
-            fills = [ACCENT, hexrgb("#2860c4"), hexrgb("#2252a8"), hexrgb("#a8bfe6")]
+            fills = ACCENT_FILLS
             c.paint(hl, fills[cell], box=(x0, 0, x0 + w, h))
             draw_icon(c, parts, x0 + ox_icon, oy_icon, icon, WHITE)
         elif style == "decor":
@@ -651,7 +667,7 @@ def lang_strip(code, w, h, bg):
         bg.draw(c, x0, w, h)
         pill = rrect(x0 + 1.5, 1.5, x0 + w - 1.5, h - 1.5, (h - 3) / 2)
         if cell == 0:
-            c.paint(lambda x, y: abs(pill(x, y)) - 0.5, hexrgb("#b9c2ce"), box=(x0, 0, x0 + w, h))
+            c.paint(lambda x, y: abs(pill(x, y)) - 0.5, LANG_OUTLINE, box=(x0, 0, x0 + w, h))
             colour = ICON
         elif cell == 1:
             c.paint(pill, HOVER_BG, box=(x0, 0, x0 + w, h))
@@ -660,7 +676,7 @@ def lang_strip(code, w, h, bg):
             c.paint(pill, ACCENT, box=(x0, 0, x0 + w, h))
             colour = WHITE
         else:
-            c.paint(lambda x, y: abs(pill(x, y)) - 0.5, hexrgb("#d5dbe3"), box=(x0, 0, x0 + w, h))
+            c.paint(lambda x, y: abs(pill(x, y)) - 0.5, LANG_OUTLINE_OFF, box=(x0, 0, x0 + w, h))
             colour = ICON_OFF
         shapes = text_shape(code, x0 + (w - tw) / 2, (h - th) / 2, th, 1.15)
         c.paint(union(*shapes), colour, box=(x0, 0, x0 + w, h))
@@ -717,7 +733,7 @@ def frame_pieces(top_h, bottom_h, side_w, radius, gradient, bottom_fill, bottom_
         c.vgradient(gradient[0], gradient[1], 0, 0, w, top_h)
         # A bright line under the outline gives the title area a little depth.
         for x in range(w):
-            c.blend(x, 1, WHITE, 0.7)
+            c.blend(x, 1, TOP_HIGHLIGHT[0], TOP_HIGHLIGHT[1])
         edge = rrect(0.5 - (0 if left else 200), 0.5, (w - 0.5) + (0 if right else 200), top_h + 200, radius)
         c.paint(lambda x, y: abs(edge(x, y)) - 0.5, FRAME_LINE)
         return c
@@ -943,11 +959,11 @@ def build(out):
     grip = Canvas(16 * 4, 16, STATUS_BG)
     for cell in range(4):
         for gx, gy in [(12, 12), (8, 12), (12, 8), (4, 12), (8, 8), (12, 4)]:
-            grip.paint(circle(cell * 16 + gx + 0.5, gy + 0.5, 1.1), hexrgb("#98a3b3"))
+            grip.paint(circle(cell * 16 + gx + 0.5, gy + 0.5, 1.1), GRIP)
     out[633] = grip
     track = Canvas(120 * 4, 12, STATUS_BG)
     for cell in range(4):
-        track.paint(rrect(cell * 120 + 0.5, 2.5, cell * 120 + 119.5, 9.5, 3.5), hexrgb("#d9dfe7"))
+        track.paint(rrect(cell * 120 + 0.5, 2.5, cell * 120 + 119.5, 9.5, 3.5), TRACK)
     out[634] = track
 
     # Side-panel headers: the close button.
@@ -975,12 +991,12 @@ def build(out):
     out[664] = logo_strip(16, 16, 14, bare_row(5))
 
     # Frames: main frame 100.., bare popup 300..; masks 200.. and 400...
-    out.update(frame_pieces(TOP_HEIGHT, 26, 4, 8, TOP_GRADIENT, STATUS_BG, STATUS_LINE, 100))
-    out.update(frame_pieces(BARE_TOP, 4, 4, 6, BARE_GRADIENT, FRAME_FILL, None, 300))
+    out.update(frame_pieces(TOP_HEIGHT, 26, 4, MAIN_RADIUS, TOP_GRADIENT, STATUS_BG, STATUS_LINE, 100))
+    out.update(frame_pieces(BARE_TOP, 4, 4, BARE_RADIUS, BARE_GRADIENT, FRAME_FILL, None, 300))
     for number, corner in [(200, "tl"), (201, "tr"), (202, "br"), (203, "bl")]:
-        out[number] = ("mask", corner_mask(8, corner))
+        out[number] = ("mask", corner_mask(MAIN_RADIUS, corner))
     for number, corner in [(400, "tl"), (401, "tr"), (402, "bl"), (403, "br")]:
-        out[number] = ("mask", corner_mask(6, corner))
+        out[number] = ("mask", corner_mask(BARE_RADIUS, corner))
 
     # Image lists: 870 skin chooser, 873 address field, 874 small icons (lock
     # first), 410 history tree, 700 favourites tree.
@@ -1026,10 +1042,16 @@ def build(out):
     out[876] = flat
 
 
-def language_card(greeting, name):
-    """Preview of a language package in the language chooser: a greeting on a card."""
+def language_card(greeting, name, band=None):
+    """Preview of a language package in the language chooser: a greeting on a card,
+    with a band of colours along its foot when given."""
     w, h = 180, 120
     c = Canvas(w, h)
+    if band:
+        stripe = 4
+        for i, colour in enumerate(band):
+            c.fill(colour, 0, h - stripe * (len(band) - i), w, h - stripe * (len(band) - i - 1))
+        h -= stripe * len(band)
     c.vgradient(hexrgb("#ffffff"), hexrgb("#e8eef6"), 0, 0, w, h)
     c.paint(lambda x, y: abs(math.hypot(x - 200, y - 170) - 110) - 14, ACCENT, alpha=0.10)
     draw_logo(c, 14, 14, 22)
@@ -1038,10 +1060,177 @@ def language_card(greeting, name):
     return c
 
 
-LANGUAGES = [("en", "Hello", "English"), ("es", "Hola", "Español"), ("fr", "Bonjour", "Français")]
+LANGUAGES = [("en", "Hello", "English"), ("es", "Hola", "Español"), ("fr", "Bonjour", "Français"), ("de", "Hallo", "Deutsch")]
+# The colours of a language's band, for the languages that have one.
+LANGUAGE_BANDS = {"de": [hexrgb("#000000"), hexrgb("#dd0000"), hexrgb("#ffce00")]}
+
+
+# ---------------------------------------------------------------------------
+# Derived skins: the default skin's layout with colours, shapes and pictures of
+# their own. "--skin NAME" draws a theme's pictures into packages/skins/NAME/art
+# and writes its resource scripts from the default skin's, with the colour
+# strings the theme names replaced (bar fills in the layouts by colour, the
+# settings table by string number).
+
+
+def rgb_text(colour):
+    return "%d,%d,%d" % tuple(_byte(v) for v in colour)
+
+
+THEMES = {
+    # A dark chrome with an amber accent, round button highlights and softly
+    # rounded window corners. Shipped with the program.
+    "night": {
+        "title": "Tolva Night",
+        "about": "Tolva Night: a dark skin with amber accents, round buttons and soft corners.",
+        "palette": {
+            "TOP_GRADIENT": (hexrgb("#343b4c"), hexrgb("#1d222c")),
+            "BARE_GRADIENT": (hexrgb("#343b4c"), hexrgb("#232936")),
+            "FRAME_FILL": hexrgb("#1d222c"),
+            "FRAME_LINE": hexrgb("#07090c"),
+            "STATUS_BG": hexrgb("#232936"),
+            "STATUS_LINE": hexrgb("#12151b"),
+            "TOOLBAR_BG": hexrgb("#232936"),
+            "PANEL_BG": hexrgb("#2b3140"),
+            "ICON": hexrgb("#c9d1dc"),
+            "ICON_HOVER": hexrgb("#ffffff"),
+            "ICON_OFF": hexrgb("#5a6374"),
+            "ACCENT": hexrgb("#f0a530"),
+            "ACCENT_2": hexrgb("#e0603a"),
+            "HOVER_BG": hexrgb("#3b4456"),
+            "PRESS_BG": hexrgb("#4c566b"),
+            "ACCENT_FILLS": [hexrgb("#f0a530"), hexrgb("#f5b54d"), hexrgb("#d48a17"), hexrgb("#6e5a3a")],
+            "LANG_OUTLINE": hexrgb("#5a6374"),
+            "LANG_OUTLINE_OFF": hexrgb("#3b4456"),
+            "GRIP": hexrgb("#5a6374"),
+            "TRACK": hexrgb("#12151b"),
+            "TOP_HIGHLIGHT": (hexrgb("#f0a530"), 0.9),
+            "BUTTON_SHAPE": "circle",
+            "MAIN_RADIUS": 16,
+            "BARE_RADIUS": 10,
+        },
+        # Bar fills of the layouts: toolbar, separators, toolbar edge, side-panel headers.
+        "layout_colours": {"247,249,251": "35,41,54", "211,218,227": "12,14,19", "226,231,238": "18,21,27", "221,227,235": "43,49,64"},
+        "settings": {
+            1100: "35,41,54", 1101: "201,209,220", 1105: "35,41,54",
+            1110: "28,33,43", 1111: "220,226,234", 1115: "28,33,43",
+            1120: "240,165,48", 1121: "20,20,20", 1125: "224,96,58", 1126: "240,165,48",
+            1130: "43,49,64", 1135: "22,26,34", 1136: "230,234,240", 1137: "240,165,48", 1138: "20,20,20",
+            1140: "90,99,116", 1141: "60,67,82",
+            1200: "40,46,59", 1201: "58,66,82", 1202: "232,236,242", 1203: "120,128,142",
+            1204: "28,33,43", 1205: "214,220,230", 1206: "240,165,48", 1207: "20,20,20",
+        },
+    },
+    # A light green skin with square buttons and nearly square corners. Offered
+    # only by the portal's download area.
+    "meadow": {
+        "title": "Tolva Meadow",
+        "about": "Tolva Meadow: a fresh green skin with square buttons and crisp corners.",
+        "palette": {
+            "TOP_GRADIENT": (hexrgb("#f4fbf2"), hexrgb("#cfe7c9")),
+            "BARE_GRADIENT": (hexrgb("#f4fbf2"), hexrgb("#dcefd7")),
+            "FRAME_FILL": hexrgb("#cfe7c9"),
+            "FRAME_LINE": hexrgb("#4f7d46"),
+            "STATUS_BG": hexrgb("#e3f2df"),
+            "STATUS_LINE": hexrgb("#b5d6ad"),
+            "TOOLBAR_BG": hexrgb("#ecf7e9"),
+            "PANEL_BG": hexrgb("#d6ebd1"),
+            "ICON": hexrgb("#2f4f2f"),
+            "ICON_HOVER": hexrgb("#10240f"),
+            "ICON_OFF": hexrgb("#a9c2a4"),
+            "ACCENT": hexrgb("#2e8b57"),
+            "ACCENT_2": hexrgb("#8bbf3f"),
+            "HOVER_BG": hexrgb("#d2e9cc"),
+            "PRESS_BG": hexrgb("#b7dbae"),
+            "ACCENT_FILLS": [hexrgb("#2e8b57"), hexrgb("#2a7d4f"), hexrgb("#226a42"), hexrgb("#a6cdb5")],
+            "LANG_OUTLINE": hexrgb("#9cc293"),
+            "LANG_OUTLINE_OFF": hexrgb("#cfe3ca"),
+            "GRIP": hexrgb("#7fa677"),
+            "TRACK": hexrgb("#c9e2c2"),
+            "TOP_HIGHLIGHT": (WHITE, 0.9),
+            "BUTTON_SHAPE": "square",
+            "MAIN_RADIUS": 3,
+            "BARE_RADIUS": 3,
+        },
+        "layout_colours": {"247,249,251": "236,247,233", "211,218,227": "181,214,173", "226,231,238": "214,234,209", "221,227,235": "214,235,209"},
+        "settings": {
+            1100: "227,242,223", 1101: "47,79,47", 1105: "227,242,223",
+            1110: "250,255,249", 1111: "31,51,31", 1115: "207,231,201",
+            1120: "46,139,87", 1121: "255,255,255", 1125: "139,191,63", 1126: "46,139,87",
+            1130: "214,235,209", 1135: "255,255,255", 1136: "31,51,31", 1137: "46,139,87", 1138: "255,255,255",
+            1140: "127,166,119", 1141: "181,214,173",
+            1200: "244,251,242", 1201: "214,235,209", 1202: "31,51,31", 1203: "140,170,134",
+            1204: "255,255,255", 1205: "47,79,47", 1206: "46,139,87", 1207: "255,255,255",
+        },
+    },
+}
+
+DEFAULT_DIR = os.path.join(PACKAGES, "skins", "default")
+GENERATED = "/* Written by packages/tools/gen_skin_art.py --skin %s from the default skin's %s: change the theme there, not this file. */\n"
+SETTING_LINE = re.compile(r'^(\s*)(\d+), "(\d{1,3},\d{1,3},\d{1,3})"', re.M)
+COLOUR_STRING = re.compile(r'"(\d{1,3},\d{1,3},\d{1,3})"')
+
+
+def apply_theme(theme):
+    globals().update(theme["palette"])
+    global FLAT_TOOLBAR, FLAT_STATUS, FLAT_PANEL
+    FLAT_TOOLBAR = Background(flat=TOOLBAR_BG)
+    FLAT_STATUS = Background(flat=STATUS_BG)
+    FLAT_PANEL = Background(flat=PANEL_BG)
+
+
+def write_scripts(name, theme, folder):
+    """The derived skin's resource scripts: the default's, with the theme's colours."""
+    for file in sorted(os.listdir(DEFAULT_DIR)):
+        if not (file == "skin.rc" or file == "settings.rc" or file.startswith("layout_")):
+            continue
+        with open(os.path.join(DEFAULT_DIR, file), encoding="utf-8") as f:
+            text = f.read()
+        if file == "settings.rc":
+            text = SETTING_LINE.sub(lambda m: '%s%s, "%s"' % (m.group(1), m.group(2), theme["settings"].get(int(m.group(2)), m.group(3))), text)
+        elif file.startswith("layout_"):
+            text = COLOUR_STRING.sub(lambda m: '"%s"' % theme["layout_colours"].get(m.group(1), m.group(1)), text)
+        with open(os.path.join(folder, file), "w", encoding="utf-8") as f:
+            f.write(GENERATED % (name, file) + text)
+    with open(os.path.join(folder, name + ".rc"), "w", encoding="utf-8") as f:
+        f.write(GENERATED % (name, "default.rc"))
+        f.write('#include "texts_en.h"\n#undef SKIN_NAME\n#define SKIN_NAME "%s"\n#include "skin.rc"\n' % theme["title"])
+    with open(os.path.join(folder, "about.txt"), "w", encoding="utf-8") as f:
+        f.write(theme["about"] + "\n")
+
+
+def write_pictures(pictures, art):
+    os.makedirs(art, exist_ok=True)
+    for number, pic in sorted(pictures.items()):
+        path = os.path.join(art, "%d.bmp" % number)
+        if isinstance(pic, tuple) and pic[0] == "mask":
+            bits = pic[1]
+            write_bmp1(path, bits, len(bits[0]), len(bits))
+        else:
+            write_bmp24(path, pic)
+    write_ico(os.path.join(art, "876.ico"), [app_icon(16), app_icon(32), app_icon(48)])
+
+
+def derived_skin(name):
+    theme = THEMES[name]
+    apply_theme(theme)
+    folder = os.path.join(PACKAGES, "skins", name)
+    os.makedirs(folder, exist_ok=True)
+    pictures = {}
+    build(pictures)
+    write_pictures(pictures, os.path.join(folder, "art"))
+    write_scripts(name, theme, folder)
+    print("wrote %d pictures and the scripts of %s to %s" % (len(pictures) + 1, name, folder))
+    print("now: python3 packages/tools/preview_skin.py --rc %s --write-preview-bitmap" % os.path.join(folder, name + ".rc"))
+    return 0
 
 
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--skin" and sys.argv[2] in THEMES:
+        return derived_skin(sys.argv[2])
+    if len(sys.argv) > 1:
+        print("usage: gen_skin_art.py [--skin %s]" % "|".join(sorted(THEMES)), file=sys.stderr)
+        return 2
     os.makedirs(ART, exist_ok=True)
     os.makedirs(IMAGES, exist_ok=True)
     pictures = {}
@@ -1054,7 +1243,7 @@ def main():
         else:
             write_bmp24(path, pic)
     for code, greeting, name in LANGUAGES:
-        write_bmp24(os.path.join(PACKAGES, "lang", code, "preview.bmp"), language_card(greeting, name))
+        write_bmp24(os.path.join(PACKAGES, "lang", code, "preview.bmp"), language_card(greeting, name, LANGUAGE_BANDS.get(code)))
     write_ico(os.path.join(ART, "876.ico"), [app_icon(16), app_icon(32), app_icon(48)])
 
     # Backgrounds of the built-in panel pages: 1.gif a soft vertical wash for the

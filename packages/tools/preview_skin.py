@@ -34,7 +34,7 @@ SKIN_DIR = os.path.join(PACKAGES, "skins", "default")
 
 def preprocess(rc_path):
     out = subprocess.run(
-        ["cpp", "-P", "-xc", "-DRC_INVOKED", "-I", os.path.join(PACKAGES, "include"), "-I", os.path.dirname(rc_path), rc_path],
+        ["cpp", "-P", "-xc", "-DRC_INVOKED", "-I", os.path.join(PACKAGES, "include"), "-I", os.path.dirname(rc_path), "-I", SKIN_DIR, rc_path],
         check=True,
         capture_output=True,
     ).stdout.decode("utf-8")
@@ -544,8 +544,10 @@ def main():
                 if cut[y][x]:
                     canvas.px[y][x] = [1.0, 1.0, 1.0]
         small = canvas.downscale(180, 120)
-        art.write_bmp24(os.path.join(SKIN_DIR, "art", "1000.bmp"), small)
-        print(os.path.join(SKIN_DIR, "art", "1000.bmp"))
+        # The picture belongs to the skin whose script was read.
+        preview = os.path.join(os.path.dirname(os.path.abspath(args.rc)), "art", "1000.bmp")
+        art.write_bmp24(preview, small)
+        print(preview)
     return 0
 
 

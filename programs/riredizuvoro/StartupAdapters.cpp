@@ -1,5 +1,6 @@
 #include "StartupAdapters.h"
 
+#include "PackageFrameDialogs.h"
 #include "app/AccountDialogRunner.h"
 #include "app/LanguageDialogs.h"
 #include "app/PreferencesDialog.h"
@@ -29,6 +30,7 @@
 #include "portal/CheckConnection.h"
 #include "portal/CurrentAccount.h"
 #include "portal/PageCacheFiles.h"
+#include "settings/SettingsFields.h"
 #include "web/BrowserTexts.h"
 #include "workers/PackageDownload.h"
 
@@ -215,15 +217,27 @@ platform::DialogEnvironment currentLanguageDialogs(platform::LinuxPlatform& plat
 class FrameWindow : public MainWindow {
 public:
     FrameWindow(platform::LinuxPlatform& platform, BrowserApp& app, PortalClient& portal,
-                std::atomic<bool>& restart, DownloadsWindow* downloads, CurrentAccount& account)
+                std::atomic<bool>& restart, DownloadsWindow* downloads, CurrentAccount& account,
+                std::function<bool()> packagesAvailable)
         : m_platform(platform), m_language(app.language()), m_browserCookies(platform.browsers()),
           m_browserData(platform.browsers()),
+          m_packageTransfer(portal, platform.lz(), app),
           m_accountDialogs(currentLanguageDialogs(platform, m_language),
                            AccountServices{app.settings(), portal, account, app.endpoints().servletPath},
                            &m_browserCookies, app.endpoints().basePath + "logout.htm"),
           m_dialogs(
               platform.messageBox(), m_language,
-              [this] { return m_frame ? m_frame->id() : platform::kNoWindow; }, m_accountDialogs, account),
+              [this] { return m_frame ? m_frame->id() : platform::kNoWindow; }, m_accountDialogs, account,
+              PackageWindowServices{currentLanguageDialogs(platform, m_language), app.state().installFolder,
+                                    app.state().commandLine.launchMode, m_packageTransfer,
+                                    std::move(packagesAvailable),
+                                    [&app] {
+                                        Connectivity& c = app.services().connectivity;
+                                        return !c.workOffline() && c.connected(true);
+                                    },
+                                    [&app] {
+                                        return app.settings().text(field::kProfileSkin);
+                                    }}),
           m_messengers({platform.registry(), platform.desktop(), m_shell, platform.messageBox(), m_language,
                         app.settings(),
                         [this, &platform](const std::string& address) {
@@ -352,8 +366,9 @@ private:
     CurrentLanguage m_language;
     platform::WebKitBrowserCookies m_browserCookies;
     platform::WebKitBrowserData m_browserData;
+    PortalPackageTransfer m_packageTransfer;
     AccountDialogRunner m_accountDialogs;
-    AccountFrameDialogs m_dialogs;
+    PackageFrameDialogs m_dialogs;
     MessengerLaunch m_messengers;
     platform::SqliteHistoryStore m_historyStore{platform::SqliteHistoryStore::defaultPath()};
     HistoryRecorder m_historyRecorder{m_historyStore, [] {
@@ -399,7 +414,7 @@ std::unique_ptr<MainWindow> GtkStartupUi::createMainFrame(BrowserApp& app) {
     platform::LinuxPlatform::setWindowClass(app.state().windowClassName);
     createDownloads(app);
     auto window = std::make_unique<FrameWindow>(m_platform, app, m_portal, m_restart, m_downloadsWindow.get(),
-                                                m_account);
+                                                m_account, m_packagesAvailable);
     if (!window->create())
         return nullptr;
     return window;

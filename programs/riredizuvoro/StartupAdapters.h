@@ -105,6 +105,8 @@ public:
     // How the frame's exit commands end the run (ExitProcessing::requestExit): with true, the
     // program starts again once this run has ended. The frame gets it with its setup.
     void setExitRequest(std::function<void(bool restart)> request) { m_requestExit = std::move(request); }
+    // Whether skin and language downloads may be offered now (the update check is not running).
+    void setPackagesAvailable(std::function<bool()> available) { m_packagesAvailable = std::move(available); }
     std::unique_ptr<SplashScreen> showSplash(const Dib& picture) override;
     bool resolveFullProfiles(BrowserApp& app, const std::string& name, const std::string& token) override;
     std::unique_ptr<MainWindow> createMainFrame(BrowserApp& app) override;
@@ -123,6 +125,7 @@ private:
     // The portal account this run is signed in as, shared by the main frame's dialogs.
     CurrentAccount m_account;
     std::function<void(bool restart)> m_requestExit;
+    std::function<bool()> m_packagesAvailable;
     std::unique_ptr<platform::WebKitDownloads> m_downloads;
     std::unique_ptr<platform::GtkDownloadsView> m_downloadsView;
     std::unique_ptr<DownloadsWindow> m_downloadsWindow;

@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
     platform::GtkOwnWindows ownWindows;
     ExitProcessing exit(app, workers, ownWindows);
     ui.setExitRequest([&exit](bool restart) { exit.requestExit(restart); });
+    ui.setPackagesAvailable([&workers] { return workers.updateCounters().checkComplete; });
     if (!app.initialise(commandLine)) {
         exit.run();
         workers.finish();

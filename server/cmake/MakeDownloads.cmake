@@ -1,6 +1,10 @@
 # Builds the portal's download area from an installation folder:
 #   OUT_DIR/z1000/lang/<name>.dl_ and <name>.ver   for INSTALL_DIR/*.dll
 #   OUT_DIR/z1000/skin/<name>.dl_ and <name>.ver   for INSTALL_DIR/skin/*.dll
+#   the same for PORTAL_ONLY_DIR/lang/*.dll and PORTAL_ONLY_DIR/skin/*.dll, the
+#   packages only the portal offers
+#   OUT_DIR/z1000/lang|skin/<name>.bmp            each package's preview picture
+#                                                 (bitmap 1000), for the galleries
 #   OUT_DIR/z1000/riredizuvoro.ex_, update.ex_     when those programs exist
 #   OUT_DIR/z1000/download.ver                     program and updater versions
 # Compressed files are made with mscompress and remade only when their source
@@ -87,6 +91,18 @@ function(package_string file id out)
   endforeach()
 endfunction()
 
+# The package's preview picture (bitmap 1000) as a BMP file, when wrestool is there.
+function(package_preview file out)
+  if(NOT WRESTOOL OR (EXISTS ${out} AND NOT ${file} IS_NEWER_THAN ${out}))
+    return()
+  endif()
+  execute_process(COMMAND ${WRESTOOL} -x --type=2 --name=1000 -o ${out} ${file}
+                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  if(NOT rc EQUAL 0)
+    file(REMOVE ${out})
+  endif()
+endfunction()
+
 function(publish_package src subfolder version_id)
   get_filename_component(name ${src} NAME)
   get_filename_component(base ${src} NAME_WLE)
@@ -94,13 +110,22 @@ function(publish_package src subfolder version_id)
   compress(${src} ${folder}/${subfolder}/${packed})
   package_string(${src} ${version_id} version)
   file(WRITE ${folder}/${subfolder}/${base}.ver "${version}\n")
+  package_preview(${src} ${folder}/${subfolder}/${base}.bmp)
 endfunction()
 
 file(GLOB langs ${INSTALL_DIR}/*.dll)
+if(PORTAL_ONLY_DIR)
+  file(GLOB portal_langs ${PORTAL_ONLY_DIR}/lang/*.dll)
+  list(APPEND langs ${portal_langs})
+endif()
 foreach(package IN LISTS langs)
   publish_package(${package} lang 1000)
 endforeach()
 file(GLOB skins ${INSTALL_DIR}/skin/*.dll)
+if(PORTAL_ONLY_DIR)
+  file(GLOB portal_skins ${PORTAL_ONLY_DIR}/skin/*.dll)
+  list(APPEND skins ${portal_skins})
+endif()
 foreach(package IN LISTS skins)
   publish_package(${package} skin 9999)
 endforeach()

@@ -55,6 +55,8 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
 std::string contentTypeOf(std::string_view path) {
     if (path.ends_with(".txt") || path.ends_with(".ver"))
         return "text/plain";
+    if (path.ends_with(".bmp"))
+        return "image/bmp";
     return "application/octet-stream";
 }
 

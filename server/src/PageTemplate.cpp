@@ -22,6 +22,7 @@ constexpr std::string_view kStyle =
     "h1{font-size:22px;margin:4px 0 14px;color:#173f6d}"
     ".grid{display:grid;grid-template-columns:repeat(auto-fill,minmax(230px,1fr));gap:14px}"
     ".card{background:#fff;border:1px solid #d9e2ec;border-radius:6px;padding:12px 15px}"
+    ".card img.preview{display:block;width:180px;height:120px;border:1px solid #d9e2ec;margin:0 0 8px}"
     ".card h2{font-size:15px;margin:0 0 8px;color:#1b4f8a}.card ul{margin:0;padding-left:18px}"
     ".muted{color:#7b8794;font-size:12px}.error{color:#b42318}"
     "input,button,select,textarea{font:inherit;padding:5px 8px;border:1px solid #bcccdc;border-radius:4px}"

@@ -72,8 +72,13 @@ std::string displayName(std::string_view file) {
         std::string_view text;
     };
     constexpr std::array kLanguages = {Name{"en", "English"}, Name{"es", "Espa&ntilde;ol"},
-                                       Name{"fr", "Fran&ccedil;ais"}};
+                                       Name{"fr", "Fran&ccedil;ais"}, Name{"de", "Deutsch"}};
+    constexpr std::array kSkins = {Name{"default", "Tolva Light"}, Name{"night", "Tolva Night"},
+                                   Name{"meadow", "Tolva Meadow"}};
     std::string base(file.substr(0, file.rfind('.')));
+    for (const Name& skin : kSkins)
+        if (base == skin.code)
+            return std::string(skin.text);
     for (const Name& language : kLanguages) {
         if (base == language.code)
             return std::string(language.text);
@@ -89,7 +94,14 @@ std::string gallery(const PageContext& c, std::string_view title, std::string_vi
     auto names = c.request.downloads.packages(folder);
     for (const std::string& name : names) {
         std::string target = std::string(scheme) + "f=" + name + "/";
-        content += card(displayName(name), "<p class=\"muted\">" + htmlEscape(name) +
+        // The package's own preview picture, when the download area has one beside it.
+        const std::string preview = std::string(kBasePath.substr(1)) + std::string(folder) + "/" +
+                                    name.substr(0, name.rfind('.')) + ".bmp";
+        std::string picture;
+        if (c.request.downloads.find(preview))
+            picture = "<a href=\"" + htmlEscape(target) + "\"><img class=\"preview\" src=\"" +
+                      std::string(kDownloadPath) + htmlEscape(preview) + "\" alt=\"\"></a>";
+        content += card(displayName(name), picture + "<p class=\"muted\">" + htmlEscape(name) +
                                                "</p><a class=\"button\" href=\"" + htmlEscape(target) +
                                                "\">Install</a>");
     }

@@ -79,9 +79,16 @@ public:
     virtual bool isDefaultBrowser() const { return false; }
 
     // --- Packages ---------------------------------------------------------------------
+    // What came of a skin or language chooser: the chosen package's file name
+    // (Done), or the wish to get more from the portal's gallery (getMore).
+    struct PackageChoice {
+        DialogResult result = DialogResult::Cancelled;
+        std::string file;
+        bool getMore = false;
+    };
     virtual bool skinDownloadsAvailable() const { return false; }
-    virtual void skinChooser() { notAvailable(); }
-    virtual void languageChooser() { notAvailable(); }
+    virtual PackageChoice skinChooser() { return {unavailable(), {}, false}; }
+    virtual PackageChoice languageChooser() { return {unavailable(), {}, false}; }
     // Downloads a skin (language) package; Done once it is in place.
     virtual DialogResult downloadSkin(const std::string& /*file*/) { return unavailable(); }
     virtual DialogResult downloadLanguage(const std::string& /*file*/) { return unavailable(); }

@@ -409,6 +409,11 @@ private:
     bool isOnline() const;
     void switchLanguage(const LanguageSwitch& choice);
     bool applySkinFile(const std::string& file);
+    // A chosen or downloaded package becomes the profile's and is used at once.
+    void useSkin(const std::string& file);
+    void useLanguage(const std::string& file);
+    // Stores the package's file in the settings field and closes the side pane.
+    void keepPackageChoice(int settingsField, const std::string& file);
     void setZoomLevel(int level);
     void setPopupBlocker(bool on);
     void loadBrowserPreferences();

@@ -27,6 +27,7 @@ namespace {
 
 using platform::MessageBoxButtons;
 using platform::MessageBoxIcon;
+using platform::MessageBoxResult;
 
 constexpr const char* kPreferencesKey = browser_preferences::kKey;
 constexpr const char* kZoomValue = browser_preferences::kTextZoom;
@@ -567,11 +568,7 @@ void MainFrame::onSkinDownload(platform::Message&) {
         return;
     if (dialogs().downloadSkin(file) != DialogResult::Done)
         return;
-    if (Status saved = m_setup.settings.writeField(field::kProfileSkin, file); !saved)
-        platform::logLine("the skin choice was not stored: " + saved.error());
-    if (m_sidePanel.isOpen())
-        closeSidePanel();
-    applySkinFile(file);
+    useSkin(file);
 }
 
 void MainFrame::onLanguageDownload(platform::Message&) {
@@ -580,12 +577,33 @@ void MainFrame::onLanguageDownload(platform::Message&) {
         return;
     if (dialogs().downloadLanguage(file) != DialogResult::Done)
         return;
-    if (Status saved = m_setup.settings.writeField(field::kLanguageFile, file); !saved)
-        platform::logLine("the language choice was not stored: " + saved.error());
+    useLanguage(file);
+}
+
+void MainFrame::keepPackageChoice(int settingsField, const std::string& file) {
+    if (Status saved = m_setup.settings.writeField(settingsField, file); !saved)
+        platform::logLine("the choice of " + file + " was not stored: " + saved.error());
     if (m_sidePanel.isOpen())
         closeSidePanel();
-    if (m_setup.loadLanguage && m_setup.loadLanguage(file))
-        invalidateAll();
+}
+
+void MainFrame::useSkin(const std::string& file) {
+    keepPackageChoice(field::kProfileSkin, file);
+    applySkinFile(file);
+}
+
+void MainFrame::useLanguage(const std::string& file) {
+    keepPackageChoice(field::kLanguageFile, file);
+    if (!m_setup.loadLanguage || !m_setup.loadLanguage(file))
+        return;
+    // The frame's own texts and the menus follow at once, and so does every window opened from
+    // now on; pages and windows already open keep their language until the program starts again.
+    invalidateAll();
+    const std::string offer = m_setup.language.string(language_string::kLanguageRestartOffer);
+    if (!offer.empty() && m_services.messageBox.show(
+                              id(), offer, m_setup.language.string(language_string::kNoticeCaption),
+                              MessageBoxButtons::YesNo, MessageBoxIcon::Question) == MessageBoxResult::Yes)
+        exitProgram(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -895,11 +913,19 @@ void MainFrame::addOnlineFavouriteCommand() {
 }
 
 void MainFrame::skinChooserCommand() {
-    dialogs().skinChooser();
+    const FrameDialogs::PackageChoice choice = dialogs().skinChooser();
+    if (choice.getMore)
+        skinGalleryCommand();
+    else if (choice.result == DialogResult::Done && !choice.file.empty())
+        useSkin(choice.file);
 }
 
 void MainFrame::languageChooserCommand() {
-    dialogs().languageChooser();
+    const FrameDialogs::PackageChoice choice = dialogs().languageChooser();
+    if (choice.getMore)
+        languageGalleryCommand();
+    else if (choice.result == DialogResult::Done && !choice.file.empty())
+        useLanguage(choice.file);
 }
 
 void MainFrame::skinGalleryCommand() {
@@ -945,7 +971,7 @@ void MainFrame::defaultBrowserCommand() {
 }
 
 void MainFrame::skinListCommand() {
-    dialogs().skinChooser();
+    skinChooserCommand();
 }
 
 void MainFrame::addressSelectionCommand() {

@@ -68,6 +68,20 @@ constexpr int kClearCookies = 9209;
 constexpr int kStatus = 9210; // what the last clearing did
 constexpr int kProxyServerLength = 255;
 } // namespace preferences_control
+// The controls of the skin and language choosers (language_dialog::kSkinChooser, kLanguageChooser).
+namespace chooser_control {
+constexpr int kSkinList = 1004;
+constexpr int kLanguageList = 1006;
+constexpr int kPreview = 1007;  // a frame the selected package's picture is drawn into
+constexpr int kMoreSkins = 948; // "get more": ends the chooser, the caller opens the gallery
+constexpr int kMoreLanguages = 949;
+} // namespace chooser_control
+
+// The controls of the package download window (language_dialog::kPackageDownload).
+namespace download_control {
+constexpr int kText = 943;
+constexpr int kProgress = 944; // 0..100
+} // namespace download_control
 
 } // namespace tolva
 

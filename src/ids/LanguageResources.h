@@ -147,4 +147,19 @@ namespace language_string {
 constexpr int kMakeDefaultQuestion = 4518; // should the program open web pages from now on?
 constexpr int kNowDefault = 4519;          // the program is now the default browser
 } // namespace language_string
+// The skin and language choosers and the package download window.
+namespace language_dialog {
+constexpr int kSkinChooser = 366;
+constexpr int kLanguageChooser = 367;
+constexpr int kPackageDownload = 940;
+} // namespace language_dialog
+namespace language_string {
+constexpr int kDisplayName = 1001;          // the package's name in the language chooser
+constexpr int kPackageNotInstalled = 9080;  // a package could not be installed; the reason follows
+constexpr int kLanguageRestartOffer = 9081; // a new language: start again so that every window uses it
+} // namespace language_string
+namespace language_bitmap {
+constexpr int kPreview = 1000; // the language chooser's picture of the package
+} // namespace language_bitmap
+
 } // namespace tolva

@@ -94,6 +94,11 @@ constexpr platform::MessageId kUpdateCheckDone = 0x497; // the program and updat
 constexpr int64_t kUpdatePackageTransfer = 0; // a skin or language package (or nothing yet)
 constexpr int64_t kUpdateProgramTransfer = 1; // the program or the updater
 
+// --- The package download window (its own messages) ---------------------------
+constexpr platform::MessageId kStartPackageDownload = 0x40A;    // posted to itself once shown: begin
+constexpr platform::MessageId kPackageDownloadProgress = 0x4C0; // from its worker, word = percentage
+constexpr platform::MessageId kPackageDownloadDone = 0x4C1;     // from its worker: the transfer ended
+
 // The element whose hover makes the primary window report its mail state
 // (kMailState) again, so the indicator over it is drawn anew.
 constexpr int kMailStateElement = 11;

@@ -68,6 +68,12 @@ constexpr int kAddressImages = 873; // the address field's pictures: 16-pixel ce
 constexpr int kSmallIcons = 874;    // the lock and other small pictures: 16-pixel cells, magenta transparent
 } // namespace skin_bitmap
 
+// What the skin chooser shows of the skins.
+namespace skin_bitmap {
+constexpr int kChooserImages = 870; // the rows' pictures: 16-pixel cells, magenta transparent
+constexpr int kPreview = 1000;      // the package's picture of itself
+} // namespace skin_bitmap
+
 namespace skin_menu {
 // Menus at or above this number come from the skin package, the others from
 // the language package.

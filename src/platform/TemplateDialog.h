@@ -71,6 +71,17 @@ public:
     virtual void selectItem(int /*controlId*/, int /*row*/) {}
     // A progress bar's position, 0..100.
     virtual void setProgress(int /*controlId*/, int /*percent*/) {}
+    // A list's row pictures: a strip of square cells as high as the strip, where `transparent`
+    // lets the list show through. addImageItem adds a row with cell `image` before its text.
+    virtual void setItemImages(int /*controlId*/, const Dib& /*strip*/, Colour /*transparent*/) {}
+    virtual void addImageItem(int controlId, std::string_view text, int /*image*/) {
+        addItem(controlId, text);
+    }
+    // A frame control shows `picture` centred on `background` (only the background without one).
+    virtual void setPicture(int /*controlId*/, const std::optional<Dib>& /*picture*/, Colour /*background*/) {
+    }
+    // Told whenever a list's selected row changes, by the user or by selectItem (row -1: none).
+    virtual void setSelectionHandler(std::function<void(int controlId, int row)> /*onSelection*/) {}
     // F1 over a control (or with it focused) asks for that control's help.
     virtual void setHelpHandler(std::function<void(int controlId)> /*onHelp*/) {}
     // OK (1) and Cancel (2) end the dialog by themselves once onCommand has seen them; off, the

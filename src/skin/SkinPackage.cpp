@@ -132,11 +132,16 @@ std::array<int, 4> SkinPackage::readFour(int number) const {
 
 std::vector<InstalledSkin> listSkins(const std::filesystem::path& skinFolder,
                                      std::vector<std::string>* unreadable) {
-    std::vector<InstalledSkin> skins;
+    return listPackages(skinFolder, "default.dll", unreadable);
+}
+
+std::vector<InstalledPackage> listPackages(const std::filesystem::path& folder, std::string_view first,
+                                           std::vector<std::string>* unreadable) {
+    std::vector<InstalledPackage> skins;
     auto add = [&](const std::filesystem::path& path) {
         auto library = ResourceLibrary::openFile(path);
         if (!library) {
-            // A skin folder without its default package is no fault of a package.
+            // A folder without its first package is no fault of a package.
             if (unreadable && std::filesystem::exists(path))
                 unreadable->push_back(library.error());
             return;
@@ -144,21 +149,21 @@ std::vector<InstalledSkin> listSkins(const std::filesystem::path& skinFolder,
         auto name = library->string(skin_string::kDisplayName).value_or(std::string());
         skins.push_back({path, cutToCharacters(std::move(name), SkinPackage::kDisplayNameCapacity)});
     };
-    add(skinFolder / "default.dll");
+    add(folder / first);
 
     std::error_code folderError;
     std::error_code error;
     std::vector<std::filesystem::path> others;
-    for (const auto& entry : std::filesystem::directory_iterator(skinFolder, folderError)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder, folderError)) {
         std::string name = entry.path().filename().string();
         if (name.size() < 4 || !equalsNoCase(std::string_view(name).substr(name.size() - 4), ".dll"))
             continue;
-        if (equalsNoCase(name, "default.dll") || !entry.is_regular_file(error))
+        if (equalsNoCase(name, first) || !entry.is_regular_file(error))
             continue;
         others.push_back(entry.path());
     }
     if (folderError && unreadable)
-        unreadable->push_back("Cannot read the folder " + skinFolder.string() + ": " + folderError.message() +
+        unreadable->push_back("Cannot read the folder " + folder.string() + ": " + folderError.message() +
                               ".");
     // Directory order is whatever the file system gives; name order keeps the chooser stable.
     std::sort(others.begin(), others.end());

@@ -76,15 +76,19 @@ private:
     SkinSettings m_settings;
 };
 
-struct InstalledSkin {
+struct InstalledPackage {
     std::filesystem::path path;
-    std::string displayName;
+    std::string displayName; // string 1001, at most kDisplayNameCapacity characters
 };
+using InstalledSkin = InstalledPackage;
 
-// The installed skins of a skin folder, for the chooser: default.dll first
-// when it loads, then every other loadable "*.dll" in name order. What could
-// not be read (a package, or the folder itself) is added to *unreadable, when
-// given, one sentence each.
+// The packages ("*.dll") of a folder, for a chooser: `first` leads when it
+// loads, then every other loadable package in name order. What could not be
+// read (a package, or the folder itself) is added to *unreadable, when given,
+// one sentence each.
+std::vector<InstalledPackage> listPackages(const std::filesystem::path& folder, std::string_view first,
+                                           std::vector<std::string>* unreadable = nullptr);
+// The installed skins of a skin folder: default.dll first.
 std::vector<InstalledSkin> listSkins(const std::filesystem::path& skinFolder,
                                      std::vector<std::string>* unreadable = nullptr);
 

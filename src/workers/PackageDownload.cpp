@@ -39,41 +39,58 @@ std::string PackageDownload::remoteAddress(std::string_view remoteName) const {
 
 int PackageDownload::download(std::string_view remoteName, const std::filesystem::path& local,
                               size_t expectedSize) {
+    m_failure.clear();
     auto root = OpenInternet(m_client);
-    if (!root)
+    if (!root) {
+        m_failure = "There is no connection to the portal.";
         return kFailed;
+    }
     HttpExchange exchange = HttpExchange::forAddress(root.get(), remoteAddress(remoteName));
     PortalHost portal = m_client.host();
     if (exchange.host.empty())
         exchange.host = portal.host;
     if (exchange.host.find(':') == std::string::npos)
         exchange.port = portal.port;
-    if (!Send(exchange, m_client, m_cancel))
+    if (Status sent = Send(exchange, m_client, m_cancel); !sent) {
+        m_failure = sent.error();
         return kFailed;
+    }
 
     // The reply goes beside the file first, so a broken transfer never replaces a good file.
     std::filesystem::path partial = local.string() + ".part";
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out)
+    if (!out) {
+        m_failure = "Cannot write " + partial.string() + ".";
         return kFailed;
+    }
     if (m_progress)
         m_progress(0);
     std::array<char, kBlockSize> chunk;
     size_t total = 0;
     bool complete = false;
     for (;;) {
-        if (m_cancel && m_cancel->load())
+        if (m_cancel && m_cancel->load()) {
+            m_failure = "The download was cancelled.";
             break;
+        }
         std::ptrdiff_t got = exchange.request->read(chunk.data(), chunk.size());
         if (got <= 0) {
             complete = got == 0;
+            if (!complete)
+                m_failure = exchange.request->lastFailure().text.empty()
+                                ? "The connection broke off."
+                                : exchange.request->lastFailure().text;
             break;
         }
-        if (total == 0 && isRefusal(std::string_view(chunk.data(), static_cast<size_t>(got))))
+        if (total == 0 && isRefusal(std::string_view(chunk.data(), static_cast<size_t>(got)))) {
+            m_failure = "The portal answered with an error instead of the file.";
             break;
+        }
         total += static_cast<size_t>(got);
-        if (total > kMaxFileSize)
+        if (total > kMaxFileSize) {
+            m_failure = "The file is far larger than any package.";
             break;
+        }
         out.write(chunk.data(), got);
         if (m_progress && expectedSize > 0)
             m_progress(static_cast<int>(std::min<size_t>(100, total * 100 / expectedSize)));
@@ -81,12 +98,20 @@ int PackageDownload::download(std::string_view remoteName, const std::filesystem
     exchange.Close();
     out.close();
     std::error_code ec;
+    if (complete && total == 0)
+        m_failure = "The portal sent an empty file.";
+    else if (complete && !out)
+        m_failure = "Cannot write " + partial.string() + ".";
     if (!complete || !out || total == 0) {
         std::filesystem::remove(partial, ec);
         return kFailed;
     }
     std::filesystem::rename(partial, local, ec);
-    return ec ? kFailed : kReceived;
+    if (ec) {
+        m_failure = "Cannot put " + local.string() + " in place: " + ec.message() + ".";
+        return kFailed;
+    }
+    return kReceived;
 }
 
 bool PackageDownload::expand(const std::filesystem::path& compressed, const std::filesystem::path& target) {

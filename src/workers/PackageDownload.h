@@ -42,6 +42,8 @@ public:
     // A reply that begins with "<" or "er" (any letter case) is an error page or error text,
     // not the file: it is refused and nothing is written.
     int download(std::string_view remoteName, const std::filesystem::path& local, size_t expectedSize);
+    // Why the last download failed, in a sentence; empty after one that succeeded.
+    const std::string& failure() const { return m_failure; }
     // Expands and, on success, deletes the compressed file.
     bool expand(const std::filesystem::path& compressed, const std::filesystem::path& target);
 
@@ -61,6 +63,7 @@ private:
     platform::LzExpand& m_lz;
     Progress m_progress;
     const std::atomic<bool>* m_cancel = nullptr;
+    std::string m_failure;
 };
 
 } // namespace tolva

@@ -21,7 +21,13 @@ public:
         bool visible = true;
         int limit = -1;
         std::vector<std::string> items;
+        std::vector<int> itemImages; // the picture cell of each row (-1: none)
+        int selected = -1;
         int progress = -1;
+        std::optional<Dib> images;  // the rows' picture strip
+        std::optional<Dib> picture; // what a frame shows
+        bool hasPicture = false;    // setPicture was called
+        platform::Colour pictureBackground = 0;
     };
     std::map<int, Control> controls;
     std::vector<int> clicks;
@@ -33,6 +39,7 @@ public:
     bool topmost = false;
     bool autoClose = true;
     std::function<void(int)> onHelp;
+    std::function<void(int, int)> onSelection;
 
     void setText(int id, std::string_view text) override { controls[id].text = text; }
     std::string text(int id) const override { return find(id).text; }
@@ -44,8 +51,31 @@ public:
     void setLimit(int id, int characters) override { controls[id].limit = characters; }
     void setFocus(int id) override { focus = id; }
     bool enabled(int id) const override { return find(id).enabled; }
-    void addItem(int id, std::string_view text) override { controls[id].items.emplace_back(text); }
-    void clearItems(int id) override { controls[id].items.clear(); }
+    void addItem(int id, std::string_view text) override { addImageItem(id, text, -1); }
+    void addImageItem(int id, std::string_view text, int image) override {
+        controls[id].items.emplace_back(text);
+        controls[id].itemImages.push_back(image);
+    }
+    void clearItems(int id) override {
+        controls[id].items.clear();
+        controls[id].itemImages.clear();
+    }
+    int selectedItem(int id) const override { return find(id).selected; }
+    void selectItem(int id, int row) override {
+        controls[id].selected = row;
+        if (onSelection)
+            onSelection(id, row);
+    }
+    void setProgress(int id, int percent) override { controls[id].progress = percent; }
+    void setItemImages(int id, const Dib& strip, platform::Colour) override { controls[id].images = strip; }
+    void setPicture(int id, const std::optional<Dib>& shown, platform::Colour background) override {
+        controls[id].picture = shown;
+        controls[id].hasPicture = true;
+        controls[id].pictureBackground = background;
+    }
+    void setSelectionHandler(std::function<void(int, int)> handler) override {
+        onSelection = std::move(handler);
+    }
     void setHelpHandler(std::function<void(int)> handler) override { onHelp = std::move(handler); }
     void setTopmost(bool value) override { topmost = value; }
     void setAutoClose(bool value) override { autoClose = value; }
@@ -121,6 +151,21 @@ private:
         bool enabled(int id) const override { return to.enabled(id); }
         void addItem(int id, std::string_view text) override { to.addItem(id, text); }
         void clearItems(int id) override { to.clearItems(id); }
+        void addImageItem(int id, std::string_view text, int image) override {
+            to.addImageItem(id, text, image);
+        }
+        int selectedItem(int id) const override { return to.selectedItem(id); }
+        void selectItem(int id, int row) override { to.selectItem(id, row); }
+        void setProgress(int id, int percent) override { to.setProgress(id, percent); }
+        void setItemImages(int id, const Dib& strip, platform::Colour key) override {
+            to.setItemImages(id, strip, key);
+        }
+        void setPicture(int id, const std::optional<Dib>& shown, platform::Colour background) override {
+            to.setPicture(id, shown, background);
+        }
+        void setSelectionHandler(std::function<void(int, int)> handler) override {
+            to.setSelectionHandler(std::move(handler));
+        }
         void setHelpHandler(std::function<void(int)> handler) override {
             to.setHelpHandler(std::move(handler));
         }

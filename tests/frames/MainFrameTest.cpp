@@ -995,6 +995,8 @@ public:
     bool favouritesOpen() const override { return open; }
     void addFavourite(const std::string& url, const std::string& title) override { added = {url, title}; }
     void openWindow(const std::string& url) override { windows.push_back(url); }
+    PackageChoice skinChooser() override { return skinChoice; }
+    PackageChoice languageChooser() override { return languageChoice; }
 
     int notices = 0;
     int logins = 0;
@@ -1005,6 +1007,8 @@ public:
     DialogResult accountAnswer = DialogResult::Cancelled;
     std::pair<std::string, std::string> added;
     std::vector<std::string> windows;
+    PackageChoice skinChoice;
+    PackageChoice languageChoice;
 };
 
 platform::Message message(platform::MessageId id, uint64_t word = 0, std::string payload = {}) {
@@ -1262,6 +1266,47 @@ TEST_F(MainFrameCommandTest, SkinMenuItemsOpenWhereTheirTargetSays) {
     send(*frame, message(kMenuCommand, 7001)); // the skin has no string 7001: nothing opens
     EXPECT_EQ(content().navigations.size(), 1u);
     EXPECT_EQ(messageBox.shown.size(), 0u);
+}
+
+TEST_F(MainFrameCommandTest, ChoosersUseTheChosenPackageAtOnceOrOpenTheGallery) {
+    endpoints.skinGalleryPage = "http://portal/z1000/ravevivi_skinz.htm";
+    endpoints.languageGalleryPage = "http://portal/z1000/ravevivi_langs.htm";
+    std::filesystem::create_directories(program / "skin");
+    ASSERT_TRUE(packages().skin[0]);
+    std::filesystem::copy_file(packages().skin[0]->path(), program / "skin/chosen.dll");
+    auto frame = makeCommandFrame();
+    auto lastUrl = [&] {
+        return content().navigations.back().url;
+    };
+
+    dialogs.skinChoice = {DialogResult::Done, "", true};
+    send(*frame, message(kMenuCommand, kSkinChooserItem));
+    EXPECT_TRUE(lastUrl().starts_with(endpoints.skinGalleryPage)) << lastUrl();
+    dialogs.languageChoice = {DialogResult::Done, "", true};
+    send(*frame, message(kMenuCommand, kLanguageChooserItem));
+    EXPECT_TRUE(lastUrl().starts_with(endpoints.languageGalleryPage)) << lastUrl();
+
+    // A cancelled chooser changes nothing.
+    dialogs.skinChoice = {DialogResult::Cancelled, "chosen.dll", false};
+    send(*frame, message(kMenuCommand, kSkinChooserItem));
+    Settings unchanged(folder / "tqc.pos");
+    ASSERT_TRUE(unchanged.loadAll());
+    EXPECT_NE(unchanged.text(41), "chosen.dll");
+
+    dialogs.skinChoice = {DialogResult::Done, "chosen.dll", false};
+    send(*frame, message(kMenuCommand, kSkinChooserItem));
+    ASSERT_NE(SkinPackage::current(), nullptr);
+    EXPECT_EQ(SkinPackage::current()->path(), program / "skin/chosen.dll")
+        << "the frame wears the skin at once";
+    dialogs.languageChoice = {DialogResult::Done, "de.dll", false};
+    send(*frame, message(kMenuCommand, kLanguageChooserItem));
+    EXPECT_EQ(loadedLanguages, std::vector<std::string>{"de.dll"});
+    Settings reread(folder / "tqc.pos");
+    ASSERT_TRUE(reread.loadAll());
+    EXPECT_EQ(reread.text(41), "chosen.dll");
+    EXPECT_EQ(reread.text(50), "de.dll");
+    EXPECT_EQ(dialogs.notices, 0);
+    SkinPackage::closeCurrent();
 }
 
 TEST_F(MainFrameCommandTest, LanguageSwitchLoadsPresentPackages) {

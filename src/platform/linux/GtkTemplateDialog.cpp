@@ -166,17 +166,60 @@ void styleUpdated(GtkWidget* header, gpointer) {
     gtk_widget_queue_draw(header);
 }
 
-// A list of one text column, for list boxes, list views and (flat) tree views.
+// A list of one column, for list boxes, list views and (flat) tree views: a row's text (model
+// column 0) after its picture (column 1; none unless the program gave the list pictures).
 GtkWidget* textList(bool tree, bool lines) {
-    GtkTreeModel* model = tree ? GTK_TREE_MODEL(gtk_tree_store_new(1, G_TYPE_STRING))
-                               : GTK_TREE_MODEL(gtk_list_store_new(1, G_TYPE_STRING));
+    GtkTreeModel* model = tree ? GTK_TREE_MODEL(gtk_tree_store_new(2, G_TYPE_STRING, GDK_TYPE_PIXBUF))
+                               : GTK_TREE_MODEL(gtk_list_store_new(2, G_TYPE_STRING, GDK_TYPE_PIXBUF));
     GtkWidget* view = gtk_tree_view_new_with_model(model);
     g_object_unref(model);
     gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), FALSE);
     gtk_tree_view_set_enable_tree_lines(GTK_TREE_VIEW(view), lines);
+    GtkTreeViewColumn* column = gtk_tree_view_column_new();
+    GtkCellRenderer* picture = gtk_cell_renderer_pixbuf_new();
+    gtk_tree_view_column_pack_start(column, picture, FALSE);
+    gtk_tree_view_column_add_attribute(column, picture, "pixbuf", 1);
     GtkCellRenderer* renderer = gtk_cell_renderer_text_new();
-    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", renderer, "text", 0, nullptr);
+    gtk_tree_view_column_pack_start(column, renderer, TRUE);
+    gtk_tree_view_column_add_attribute(column, renderer, "text", 0);
+    gtk_tree_view_append_column(GTK_TREE_VIEW(view), column);
     return view;
+}
+
+void listSelectionChanged(GtkTreeSelection* selection, gpointer data) {
+    GtkWidget* view = GTK_WIDGET(gtk_tree_selection_get_tree_view(selection));
+    dialogOf(data)->selectionChanged(controlIdOf(view));
+}
+
+gboolean pictureDraw(GtkWidget* area, cairo_t* cr, gpointer data) {
+    dialogOf(data)->drawPicture(controlIdOf(area), cr);
+    return TRUE;
+}
+
+// The cells of an image strip as pictures with the transparent colour cut out.
+std::vector<GdkPixbuf*> pixbufCells(const Dib& strip, Colour transparent) {
+    std::vector<GdkPixbuf*> cells;
+    const int size = strip.height;
+    if (size <= 0 || strip.width < size || strip.pixels.size() != static_cast<size_t>(strip.width) * size)
+        return cells;
+    const uint32_t key = dibPixelOf(transparent) & 0xFFFFFFu;
+    for (int x0 = 0; x0 + size <= strip.width; x0 += size) {
+        GdkPixbuf* cell = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, size, size);
+        guchar* pixels = gdk_pixbuf_get_pixels(cell);
+        const int stride = gdk_pixbuf_get_rowstride(cell);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const uint32_t p = strip.at(x0 + x, y);
+                guchar* out = pixels + y * stride + x * 4;
+                out[0] = static_cast<guchar>(p >> 16);
+                out[1] = static_cast<guchar>(p >> 8);
+                out[2] = static_cast<guchar>(p);
+                out[3] = (p & 0xFFFFFFu) == key ? 0 : 255;
+            }
+        }
+        cells.push_back(cell);
+    }
+    return cells;
 }
 
 // A button's text stays within the button's place, as on the classic desktop: a multi-line
@@ -359,6 +402,8 @@ void GtkTemplateDialog::build(const DialogTemplate& dialog) {
         case DialogControlKind::ListView:
         case DialogControlKind::TreeView:
             inner = textList(kind == DialogControlKind::TreeView, control.style & kTreeHasLines);
+            g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(inner)), "changed",
+                             G_CALLBACK(listSelectionChanged), this);
             outer = gtk_scrolled_window_new(nullptr, nullptr);
             gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(outer), GTK_SHADOW_IN);
             gtk_container_add(GTK_CONTAINER(outer), inner);
@@ -474,6 +519,9 @@ GtkTemplateDialog::~GtkTemplateDialog() {
     m_lists.clear();
     if (m_loop)
         g_main_loop_quit(m_loop);
+    for (auto& [id, cells] : m_rowImages)
+        for (GdkPixbuf* cell : cells)
+            g_object_unref(cell);
     gtk_style_context_remove_provider_for_screen(gtk_widget_get_screen(m_window), GTK_STYLE_PROVIDER(m_css));
     g_object_unref(m_css);
     gtk_widget_destroy(m_window);
@@ -592,21 +640,81 @@ void GtkTemplateDialog::setFocus(int id) {
 }
 
 void GtkTemplateDialog::addItem(int id, std::string_view text) {
+    addImageItem(id, text, -1);
+}
+
+void GtkTemplateDialog::addImageItem(int id, std::string_view text, int image) {
     GtkWidget* widget = controlWidget(id);
     const std::string value(text);
     if (widget && GTK_IS_COMBO_BOX_TEXT(widget)) {
         gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(widget), value.c_str());
     } else if (widget && GTK_IS_TREE_VIEW(widget)) {
+        GdkPixbuf* picture = nullptr;
+        if (auto cells = m_rowImages.find(id);
+            cells != m_rowImages.end() && image >= 0 && static_cast<size_t>(image) < cells->second.size())
+            picture = cells->second[static_cast<size_t>(image)];
         GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(widget));
         GtkTreeIter iter;
         if (GTK_IS_TREE_STORE(model)) {
             gtk_tree_store_append(GTK_TREE_STORE(model), &iter, nullptr);
-            gtk_tree_store_set(GTK_TREE_STORE(model), &iter, 0, value.c_str(), -1);
+            gtk_tree_store_set(GTK_TREE_STORE(model), &iter, 0, value.c_str(), 1, picture, -1);
         } else {
             gtk_list_store_append(GTK_LIST_STORE(model), &iter);
-            gtk_list_store_set(GTK_LIST_STORE(model), &iter, 0, value.c_str(), -1);
+            gtk_list_store_set(GTK_LIST_STORE(model), &iter, 0, value.c_str(), 1, picture, -1);
         }
     }
+}
+
+void GtkTemplateDialog::setItemImages(int id, const Dib& strip, Colour transparent) {
+    GtkWidget* widget = controlWidget(id);
+    if (!widget || !GTK_IS_TREE_VIEW(widget))
+        return;
+    for (GdkPixbuf* cell : m_rowImages[id])
+        g_object_unref(cell);
+    m_rowImages[id] = pixbufCells(strip, transparent);
+}
+
+void GtkTemplateDialog::setPicture(int id, const std::optional<Dib>& picture, Colour background) {
+    const Control* control = find(id);
+    if (!control || control->kind != DialogControlKind::Frame)
+        return;
+    Picture& shown = m_pictures[id];
+    if (!shown.area) {
+        // The frame's inside becomes a drawing area of the same size.
+        shown.area = gtk_drawing_area_new();
+        g_object_set_data(G_OBJECT(shown.area), "control-id", GINT_TO_POINTER(id));
+        g_signal_connect(shown.area, "draw", G_CALLBACK(pictureDraw), this);
+        gtk_container_add(GTK_CONTAINER(control->inner), shown.area);
+        gtk_widget_show(shown.area);
+    }
+    shown.background = background;
+    shown.bitmap = picture ? std::make_unique<CairoBitmap>(*picture) : nullptr;
+    gtk_widget_queue_draw(shown.area);
+}
+
+void GtkTemplateDialog::drawPicture(int id, void* cairo) {
+    auto it = m_pictures.find(id);
+    if (it == m_pictures.end())
+        return;
+    const Picture& shown = it->second;
+    auto* cr = static_cast<cairo_t*>(cairo);
+    const int width = gtk_widget_get_allocated_width(shown.area);
+    const int height = gtk_widget_get_allocated_height(shown.area);
+    cairo_set_source_rgb(cr, redOf(shown.background) / 255.0, greenOf(shown.background) / 255.0,
+                         blueOf(shown.background) / 255.0);
+    cairo_paint(cr);
+    if (!shown.bitmap || shown.bitmap->size().width <= 0)
+        return;
+    // Centred; a picture larger than the frame is cut at its edges, as the classic control did.
+    const Size size = shown.bitmap->size();
+    cairo_set_source_surface(cr, shown.bitmap->surface(), (width - size.width) / 2,
+                             (height - size.height) / 2);
+    cairo_paint(cr);
+}
+
+void GtkTemplateDialog::selectionChanged(int id) {
+    if (m_onSelection)
+        m_onSelection(id, selectedItem(id));
 }
 
 void GtkTemplateDialog::clearItems(int id) {

@@ -12,6 +12,7 @@ typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkWindow GtkWindow;
 typedef struct _GMainLoop GMainLoop;
 typedef struct _GtkCssProvider GtkCssProvider;
+typedef struct _GdkPixbuf GdkPixbuf;
 
 namespace tolva::platform {
 
@@ -77,6 +78,12 @@ public:
     int selectedItem(int controlId) const override;
     void selectItem(int controlId, int row) override;
     void setProgress(int controlId, int percent) override;
+    void addImageItem(int controlId, std::string_view text, int image) override;
+    void setItemImages(int controlId, const Dib& strip, Colour transparent) override;
+    void setPicture(int controlId, const std::optional<Dib>& picture, Colour background) override;
+    void setSelectionHandler(std::function<void(int, int)> onSelection) override {
+        m_onSelection = std::move(onSelection);
+    }
     void setHelpHandler(std::function<void(int)> onHelp) override { m_onHelp = std::move(onHelp); }
     void setTopmost(bool topmost) override;
     void setAutoClose(bool autoClose) override { m_autoClose = autoClose; }
@@ -95,6 +102,8 @@ public:
     void captionReleased(Point point);
     void activeChanged(bool active);
     void drawCaption(void* cairo);
+    void drawPicture(int controlId, void* cairo);
+    void selectionChanged(int controlId);
     bool settingValue() const { return m_settingValue; }
 
     GtkWidget* window() const { return m_window; }
@@ -111,6 +120,12 @@ private:
         DialogControlKind kind;
         GtkWidget* outer; // what sits in the dialog (a scrolled window around a list)
         GtkWidget* inner; // what holds the value
+    };
+    // A frame control's picture, drawn into an area inside the frame.
+    struct Picture {
+        GtkWidget* area = nullptr;
+        std::unique_ptr<CairoBitmap> bitmap;
+        Colour background = 0;
     };
     const Control* find(int id) const;
     void build(const DialogTemplate& dialog);
@@ -131,6 +146,9 @@ private:
     std::function<void(int)> m_onEnded;
     std::map<int, std::unique_ptr<TreeControl>> m_trees;
     std::map<int, std::unique_ptr<ElementList>> m_lists;
+    std::function<void(int, int)> m_onSelection;
+    std::map<int, std::vector<GdkPixbuf*>> m_rowImages; // the cells of a list's row pictures
+    std::map<int, Picture> m_pictures;
     GMainLoop* m_loop = nullptr;
     int m_result = 2;
     bool m_ended = false;
