@@ -4,6 +4,7 @@
 #include "app/LanguageDialogs.h"
 #include "app/ProfileFullDialog.h"
 #include "app/SplashWindow.h"
+#include "frames/FavouritesPane.h"
 #include "frames/MainFrame.h"
 #include "frames/NoticeDialogs.h"
 #include "ids/LanguageResources.h"
@@ -13,6 +14,7 @@
 #include "platform/linux/DetachedProcess.h"
 #include "platform/linux/GtkControls.h"
 #include "platform/linux/GtkPopupMenus.h"
+#include "platform/linux/GtkSkinTree.h"
 #include "platform/linux/GtkTopWindow.h"
 #include "platform/linux/WebKitBrowserCookies.h"
 #include "portal/CheckConnection.h"
@@ -247,8 +249,16 @@ public:
                                           downloads->confirmQuit(m_platform.messageBox(), m_frame->id());
                                }};
         m_frame = std::make_unique<MainFrame>(services, std::move(setup));
+        m_favourites = std::make_unique<FavouritesPane>(FavouritesPane::Services{
+            *m_frame, m_favouritesTree, platform.uiLoop(), platform.messageBox(), m_language, portal, account,
+            m_menus, app.endpoints().servletPath, [language](int n) {
+                return language->menu(n);
+            }});
+        m_dialogs.setFavourites(m_favourites.get());
     }
     ~FrameWindow() override {
+        m_dialogs.setFavourites(nullptr);
+        m_favourites.reset();
         if (m_frame)
             m_platform.forgetWindow(m_frame->id());
     }
@@ -273,7 +283,9 @@ private:
     platform::WebKitBrowserCookies m_browserCookies;
     AccountDialogRunner m_accountDialogs;
     AccountFrameDialogs m_dialogs;
+    platform::GtkSkinTree m_favouritesTree{FavouritesTree::kMaxLabel};
     std::unique_ptr<MainFrame> m_frame;
+    std::unique_ptr<FavouritesPane> m_favourites;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "frames/NoticeDialogs.h"
 
+#include "frames/FavouritesPane.h"
 #include "ids/LanguageResources.h"
 #include "portal/AccountDialogs.h"
 #include "portal/CurrentAccount.h"
@@ -39,6 +40,27 @@ void AccountFrameDialogs::takeLoginReply(const PortalRequest& reply, std::string
 
 DialogResult AccountFrameDialogs::homePage() {
     return m_account.showHomePage(owner()) ? DialogResult::Done : DialogResult::Cancelled;
+}
+
+bool AccountFrameDialogs::openFavourites() {
+    return m_favourites ? m_favourites->open() : NoticeDialogs::openFavourites();
+}
+
+void AccountFrameDialogs::closeFavourites() {
+    if (m_favourites)
+        m_favourites->close();
+}
+
+bool AccountFrameDialogs::favouritesOpen() const {
+    return m_favourites && m_favourites->isOpen();
+}
+
+void AccountFrameDialogs::refreshFavourites() {
+    m_favourites ? m_favourites->refresh() : NoticeDialogs::refreshFavourites();
+}
+
+void AccountFrameDialogs::addFavourite(const std::string& url, const std::string& title) {
+    m_favourites ? m_favourites->add(url, title) : NoticeDialogs::addFavourite(url, title);
 }
 
 } // namespace tolva

@@ -11,6 +11,7 @@ namespace tolva {
 
 class AccountDialogs;
 class CurrentAccount;
+class FavouritesPane;
 
 // The frame's dialogs before the program hands it real ones: every command
 // whose feature is missing says so in a message box over the frame.
@@ -49,9 +50,18 @@ public:
     DialogResult homePage() override;
     void takeLoginReply(const PortalRequest& reply, std::string_view sentPassword) override;
 
+    // The online favourites pane, once the frame it lives in exists.
+    void setFavourites(FavouritesPane* pane) { m_favourites = pane; }
+    bool openFavourites() override;
+    void closeFavourites() override;
+    bool favouritesOpen() const override;
+    void refreshFavourites() override;
+    void addFavourite(const std::string& url, const std::string& title) override;
+
 private:
     AccountDialogs& m_account;
     const CurrentAccount& m_current;
+    FavouritesPane* m_favourites = nullptr;
 };
 
 } // namespace tolva

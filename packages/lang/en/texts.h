@@ -126,3 +126,12 @@
 #define D_LINK_ADDRESS "Address:"
 #define D_UPDATE_TITLE "Updating Tolva Browser"
 #define D_UPDATE_TEXT "Downloading the new version…"
+
+/* The online favourites pane's context menu. */
+#define M_FAV_OPEN "&Open"
+#define M_FAV_NEW_CATEGORY "&New category"
+#define M_FAV_RENAME "Re&name\tF2"
+#define M_FAV_DELETE "&Delete\tDel"
+#define M_FAV_FLAG "&Private / public"
+#define M_FAV_SHARE "&Share category"
+#define M_FAV_REFRESH "Re&fresh"

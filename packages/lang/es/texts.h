@@ -126,3 +126,12 @@
 #define D_LINK_ADDRESS "Dirección:"
 #define D_UPDATE_TITLE "Actualizando Tolva Browser"
 #define D_UPDATE_TEXT "Descargando la versión nueva…"
+
+/* The online favourites pane's context menu. */
+#define M_FAV_OPEN "&Abrir"
+#define M_FAV_NEW_CATEGORY "&Nueva categoría"
+#define M_FAV_RENAME "Cambiar &nombre\tF2"
+#define M_FAV_DELETE "&Eliminar\tSupr"
+#define M_FAV_FLAG "&Privado / público"
+#define M_FAV_SHARE "&Compartir categoría"
+#define M_FAV_REFRESH "Actuali&zar"

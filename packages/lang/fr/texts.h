@@ -126,3 +126,12 @@
 #define D_LINK_ADDRESS "Adresse :"
 #define D_UPDATE_TITLE "Mise à jour de Tolva Browser"
 #define D_UPDATE_TEXT "Téléchargement de la nouvelle version…"
+
+/* The online favourites pane's context menu. */
+#define M_FAV_OPEN "&Ouvrir"
+#define M_FAV_NEW_CATEGORY "&Nouvelle catégorie"
+#define M_FAV_RENAME "Re&nommer\tF2"
+#define M_FAV_DELETE "&Supprimer\tSuppr"
+#define M_FAV_FLAG "&Privé / public"
+#define M_FAV_SHARE "&Partager la catégorie"
+#define M_FAV_REFRESH "Actualis&er"
