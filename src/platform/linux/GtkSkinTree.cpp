@@ -129,6 +129,7 @@ void GtkSkinTree::connectSignals() {
     g_signal_connect(m_view, "row-collapsed", G_CALLBACK(rowCollapsed), this);
     g_signal_connect(m_view, "row-activated", G_CALLBACK(rowActivated), this);
     g_signal_connect(m_view, "button-press-event", G_CALLBACK(buttonPressEvent), this);
+    g_signal_connect(m_view, "button-release-event", G_CALLBACK(buttonReleaseEvent), this);
     g_signal_connect(m_view, "key-press-event", G_CALLBACK(keyPressEvent), this);
     g_signal_connect(m_view, "drag-data-received", G_CALLBACK(dragDataReceived), this);
     g_signal_connect_after(m_view, "drag-motion", G_CALLBACK(dragMotion), this);
@@ -423,6 +424,16 @@ gboolean GtkSkinTree::buttonPressEvent(GtkWidget*, GdkEventButton* event, gpoint
     TreeItem item = self->itemAtPoint(static_cast<int>(event->x), static_cast<int>(event->y));
     if (item != kNoTreeItem)
         self->select(item);
+    return TRUE;
+}
+
+// The menu opens when the button is let go: while it is held the view's own grab would keep
+// the menu from taking the pointer.
+gboolean GtkSkinTree::buttonReleaseEvent(GtkWidget*, GdkEventButton* event, gpointer data) {
+    auto* self = static_cast<GtkSkinTree*>(data);
+    if (event->button != GDK_BUTTON_SECONDARY || !self->m_handler)
+        return FALSE;
+    TreeItem item = self->itemAtPoint(static_cast<int>(event->x), static_cast<int>(event->y));
     // The menu opens a little below the pointer, clear of the item it is for.
     self->m_handler->contextMenu(
         item, Point{static_cast<int>(event->x_root), static_cast<int>(event->y_root) + 10});

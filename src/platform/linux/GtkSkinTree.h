@@ -66,6 +66,7 @@ private:
     static void rowCollapsed(GtkTreeView*, GtkTreeIter* iter, GtkTreePath*, gpointer self);
     static void rowActivated(GtkTreeView*, GtkTreePath* path, GtkTreeViewColumn*, gpointer self);
     static gboolean buttonPressEvent(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean buttonReleaseEvent(GtkWidget*, GdkEventButton* event, gpointer self);
     static gboolean keyPressEvent(GtkWidget*, GdkEventKey* event, gpointer self);
     static void editingStarted(GtkCellRenderer*, GtkCellEditable* editable, gchar*, gpointer self);
     static void edited(GtkCellRendererText*, gchar* path, gchar* text, gpointer self);
