@@ -1,7 +1,9 @@
 #include "StartupAdapters.h"
 
 #include "app/AccountDialogRunner.h"
+#include "app/BuddyDialog.h"
 #include "app/LanguageDialogs.h"
+#include "app/LinkDialog.h"
 #include "app/ProfileFullDialog.h"
 #include "app/SplashWindow.h"
 #include "frames/FavouritesPane.h"
@@ -251,8 +253,22 @@ public:
         m_frame = std::make_unique<MainFrame>(services, std::move(setup));
         m_favourites = std::make_unique<FavouritesPane>(FavouritesPane::Services{
             *m_frame, m_favouritesTree, platform.uiLoop(), platform.messageBox(), m_language, portal, account,
-            m_menus, app.endpoints().servletPath, [language](int n) {
-                return language->menu(n);
+            m_menus, app.endpoints().servletPath, [language](int n) { return language->menu(n); },
+            [this, &platform, &portal, &account, servlet = app.endpoints().servletPath](
+                int category) -> std::optional<FavouritesTree::AddedLink> {
+                LinkDialog dialog(currentLanguageDialogs(platform, m_language), {portal, account, servlet},
+                                  LinkDialog::NewLink{category, false});
+                if (dialog.run() != LinkDialog::kOk)
+                    return std::nullopt;
+                return FavouritesTree::AddedLink{dialog.id(), dialog.name(), dialog.address()};
+            },
+            [this, &platform, &portal, &account, servlet = app.endpoints().servletPath](
+                std::function<bool(const std::string&)> isBuddy) -> std::optional<BuddyEntry> {
+                BuddyDialog dialog(currentLanguageDialogs(platform, m_language),
+                                   {portal, account, servlet, std::move(isBuddy)}, BuddyDialog::Mode::Add);
+                if (dialog.run() != BuddyDialog::kOk)
+                    return std::nullopt;
+                return BuddyEntry{dialog.buddyId(), dialog.description()};
             }});
         m_dialogs.setFavourites(m_favourites.get());
     }

@@ -29,6 +29,9 @@ public:
         platform::PopupMenus& menus;
         std::string servletPath;
         std::function<Result<MenuTemplate>(int)> languageMenu;
+        // The link and buddy dialogs (the buddy test: whether the user already has that buddy).
+        std::function<std::optional<FavouritesTree::AddedLink>(int category)> newLink;
+        std::function<std::optional<BuddyEntry>(std::function<bool(const std::string&)> isBuddy)> newBuddy;
     };
 
     explicit FavouritesPane(Services services);

@@ -343,6 +343,11 @@ void FavouritesTree::handleReply(const Request& done) {
         populateFromAccount();
         return;
     }
+    case Kind::SendToBuddy:
+        if (node)
+            notice(node->name + " " + m_services.language.string(language_string::kSentToBuddy),
+                   language_string::kNoticeCaption);
+        return;
     case Kind::Share: {
         std::string text;
         for (std::string_view line : listingLines(m_request.Body())) {
@@ -409,6 +414,7 @@ void FavouritesTree::rollBack(const Request& done) {
         return;
     case Kind::ReloadTree:
     case Kind::Share:
+    case Kind::SendToBuddy:
         return;
     }
 }
@@ -477,10 +483,13 @@ bool FavouritesTree::mayDrag(TreeItem item) {
     return node && node->kind != NodeKind::Buddy && node->id > 0 && inOwnTree(item);
 }
 
+// Categories of the own tree take entries; a buddy takes links, which are sent to that buddy.
 bool FavouritesTree::mayDropOn(TreeItem item) {
     if (item == m_root)
         return true;
     const Node* node = nodeOf(item);
+    if (node && node->kind == NodeKind::Buddy)
+        return m_services.tree.parent(item) == m_root;
     return node && node->kind == NodeKind::Category && node->id > 0 && inOwnTree(item);
 }
 
@@ -488,6 +497,12 @@ void FavouritesTree::move(TreeItem dragged, TreeItem target) {
     Node* node = nodeOf(dragged);
     if (!node || !mayDrag(dragged) || !mayDropOn(target))
         return;
+    if (const Node* buddy = nodeOf(target); buddy && buddy->kind == NodeKind::Buddy) {
+        if (node->kind == NodeKind::Link)
+            send({Kind::SendToBuddy, dragged,
+                  request::sendToBuddy(uid(), node->name, node->address, buddy->buddyId)});
+        return;
+    }
     TreeItem from = m_services.tree.parent(dragged);
     const bool category = node->kind == NodeKind::Category;
     std::string form = request::moveEntry(category, uid(), categoryId(target), node->id, categoryId(from));
@@ -634,6 +649,12 @@ void FavouritesTree::command(uint32_t id) {
     case kFavouritesNewCategoryItem:
         newEntry(true, categoryFor(item), {}, {});
         return;
+    case kFavouritesNewLinkItem:
+        addLinkWithDialog(categoryFor(item));
+        return;
+    case kFavouritesAddBuddyItem:
+        addBuddyWithDialog();
+        return;
     case kFavouritesRenameItem:
         if (mayEditLabel(item))
             m_services.tree.editLabel(item);
@@ -659,6 +680,52 @@ void FavouritesTree::command(uint32_t id) {
     default:
         return;
     }
+}
+
+void FavouritesTree::addLinkWithDialog(TreeItem category) {
+    if (!m_services.newLink || category == kNoTreeItem)
+        return;
+    const Node* into = nodeOf(category);
+    std::optional<AddedLink> added = m_services.newLink(into ? into->id : -1);
+    if (!added)
+        return;
+    into = nodeOf(category);
+    // An unopened category shows the new link when it is read.
+    if (category != m_root && (!into || !into->loaded))
+        return;
+    Node node;
+    node.kind = NodeKind::Link;
+    node.id = added->id;
+    node.name = added->name;
+    node.address = added->address;
+    node.loaded = true;
+    TreeItem item = insertNode(category, std::move(node));
+    m_services.tree.expand(category);
+    m_services.tree.select(item);
+}
+
+void FavouritesTree::addBuddyWithDialog() {
+    if (!m_services.newBuddy || m_root == kNoTreeItem)
+        return;
+    std::optional<BuddyEntry> buddy = m_services.newBuddy();
+    if (!buddy)
+        return;
+    Node node;
+    node.kind = NodeKind::Buddy;
+    node.buddyId = buddy->id;
+    node.name = buddy->description;
+    insertNode(m_root, std::move(node));
+}
+
+bool FavouritesTree::hasBuddy(const std::string& id) const {
+    if (m_root == kNoTreeItem)
+        return false;
+    for (TreeItem child : m_services.tree.children(m_root)) {
+        const Node* node = nodeOf(child);
+        if (node && node->kind == NodeKind::Buddy && sameWithoutCase(node->buddyId, id))
+            return true;
+    }
+    return false;
 }
 
 // --- The favourites menu ---------------------------------------------------------------------

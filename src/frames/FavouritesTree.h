@@ -46,6 +46,14 @@ public:
         ReloadTree,      // 8
         LoadBuddy,       // 9: a buddy's tree
         Share,           // 10
+        SendToBuddy,     // a link handed to a buddy
+    };
+
+    // A link the link dialog added.
+    struct AddedLink {
+        int id = -1;
+        std::string name;
+        std::string address;
     };
 
     struct Services {
@@ -64,6 +72,10 @@ public:
         std::function<void(const std::string&)> showShare;
         // The window boxes stand over.
         std::function<platform::WindowId()> owner;
+        // The link dialog for a new link in a category (-1: none); what the portal took.
+        std::function<std::optional<AddedLink>(int category)> newLink = {};
+        // The buddy dialog for a new buddy; the buddy the portal took.
+        std::function<std::optional<BuddyEntry>()> newBuddy = {};
     };
 
     explicit FavouritesTree(Services services);
@@ -83,6 +95,9 @@ public:
     // The favourites menu (3584 + n) of the links the tree holds, categories as submenus.
     std::vector<platform::MenuEntry> favouritesMenu() const;
     std::optional<std::string> favouritesMenuAddress(uint32_t id) const;
+
+    // Whether the user has this buddy at the top of the tree.
+    bool hasBuddy(const std::string& id) const;
 
     // Whether requests are running or waiting.
     bool busy() const { return m_running.has_value() || !m_waiting.empty(); }
@@ -150,6 +165,8 @@ private:
                   const std::string& address);
     void deleteItem(platform::TreeItem item);
     void toggleFlag(platform::TreeItem item);
+    void addLinkWithDialog(platform::TreeItem category);
+    void addBuddyWithDialog();
     void addMenuEntries(platform::TreeItem parent, std::vector<platform::MenuEntry>& out,
                         uint32_t& next) const;
 

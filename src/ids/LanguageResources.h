@@ -146,4 +146,10 @@ constexpr int kFavouritesRoot = 6004; // the label of the pane's root item
 constexpr int kCategoryEmpty = 7000;  // shown for the portal's "no entries found"
 } // namespace language_string
 
+namespace language_dialog {
+constexpr int kBuddies = 960; // the two buddy lists
+constexpr int kBuddy = 985;   // one buddy
+constexpr int kLink = 8000;   // one link
+} // namespace language_dialog
+
 } // namespace tolva

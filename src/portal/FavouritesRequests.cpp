@@ -133,6 +133,18 @@ std::string addPage(std::string_view uid, std::string_view name, std::string_vie
                  {"cat", number(category)}});
 }
 
+std::string sendToBuddy(std::string_view uid, std::string_view name, std::string_view address,
+                        std::string_view buddy) {
+    return join({{"e", "urlu"},
+                 {"f", "i"},
+                 {"uid", text(uid)},
+                 {"t", "N"},
+                 {"d", text(name)},
+                 {"url", text(address)},
+                 {"send", "s"},
+                 {"bud", text(buddy)}});
+}
+
 std::string removeCategory(std::string_view uid, int id) {
     return join({{"e", "catu"}, {"f", "r"}, {"uid", text(uid)}, {"cat", number(id)}});
 }

@@ -39,6 +39,9 @@ std::string toggleFlag(bool category, std::string_view uid, int id, bool flagSet
 // Kind 5: the current page added to a category.
 std::string addPage(std::string_view uid, std::string_view name, std::string_view address, bool flag,
                     int category);
+// A link handed to a buddy: it lands at the top of the buddy's own tree.
+std::string sendToBuddy(std::string_view uid, std::string_view name, std::string_view address,
+                        std::string_view buddy);
 // Kind 6: an entry deleted.
 std::string removeCategory(std::string_view uid, int id);
 std::string removeLink(std::string_view uid, int id, int parent);

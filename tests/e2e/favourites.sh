@@ -111,7 +111,7 @@ same "the renamed link" "$(line_of "0|Renamed link|$page|0|$work_id" "1|Work||0|
 # --- 6. Made private from the context menu: buddies no longer see it.
 click $tree_x "$(row_y 2)" 3
 sleep 1
-xdotool key --delay 200 Down Down Down Down Down Return
+xdotool key --delay 200 Down Down Down Down Down Down Return
 wait_for 30 at_least "e=urlu&url=.*&f=l" 1 || fail "the flag did not reach the portal"
 focus "Please confirm" && xdotool key Return
 sleep 1

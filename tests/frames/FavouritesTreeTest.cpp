@@ -242,7 +242,6 @@ TEST_F(FavouritesTreeTest, DraggingALinkIntoACategorySendsTheMove) {
     TreeItem root = tree.named("<6004>");
     TreeItem news = tree.named("News");
     TreeItem example = tree.named("Example");
-    EXPECT_FALSE(pane->mayDropOn(tree.named("Bobby")));
     EXPECT_FALSE(pane->mayDrag(tree.named("Bobby")));
     EXPECT_FALSE(platform::acceptableDropTarget(tree, example, root)); // its own parent
     ASSERT_TRUE(platform::acceptableDropTarget(tree, example, news));
@@ -259,6 +258,12 @@ TEST_F(FavouritesTreeTest, DraggingALinkIntoACategorySendsTheMove) {
     reply("OK\n");
     pane->move(tree.named("Other"), root);
     EXPECT_EQ(settle().back(), "e=urlu&f=x&uid=alice&cat1=0&url=5&cat0=1");
+    // Dropped on a buddy, a link is handed to that buddy and stays where it is.
+    reply("OK2\n1\n1\nOther\nhttp://o/\nN\n");
+    pane->move(tree.named("Other"), tree.named("Bobby"));
+    EXPECT_EQ(settle().back(), "e=urlu&f=i&uid=alice&t=N&d=Other&url=http://o/&send=s&bud=bob");
+    EXPECT_EQ(tree.parent(tree.named("Other")), root);
+    EXPECT_EQ(world.messageBox.shown.back().text, "Other <4501>");
 }
 
 TEST_F(FavouritesTreeTest, AddedPageTakesTheServersIdAndDeleteAsksFirst) {

@@ -97,6 +97,8 @@ TEST(FavouritesRequests, BuildEveryKindInThePortalsOrder) {
         {r::toggleFlag(false, "alice", 8, true), "e=urlu&url=8&uid=alice&f=u"},
         {r::addPage("alice", "Page", "http://p/?a=1&b=2", false, 3),
          "e=urlu&f=i&uid=alice&t=N&d=Page&url=http://p/?a=1%26b=2&send=s&cat=3"},
+        {r::sendToBuddy("alice", "Look", "http://l/", "bob"),
+         "e=urlu&f=i&uid=alice&t=N&d=Look&url=http://l/&send=s&bud=bob"},
         {r::removeCategory("alice", 3), "e=catu&f=r&uid=alice&cat=3"},
         {r::removeLink("alice", 8, 3), "e=urlu&f=r&uid=alice&url=8&cat=3"},
         {r::removeBuddyNode("alice", "bob"), "e=bud&f=d&uid=alice&bud=bob&cat=0"},

@@ -135,3 +135,5 @@
 #define M_FAV_FLAG "&Private / public"
 #define M_FAV_SHARE "&Share category"
 #define M_FAV_REFRESH "Re&fresh"
+#define M_FAV_NEW_LINK "New &link..."
+#define M_FAV_ADD_BUDDY "Add a &buddy..."

@@ -135,3 +135,5 @@
 #define M_FAV_FLAG "&Privado / público"
 #define M_FAV_SHARE "&Compartir categoría"
 #define M_FAV_REFRESH "Actuali&zar"
+#define M_FAV_NEW_LINK "Nuevo &enlace..."
+#define M_FAV_ADD_BUDDY "Añadir un &amigo..."

@@ -135,3 +135,5 @@
 #define M_FAV_FLAG "&Privé / public"
 #define M_FAV_SHARE "&Partager la catégorie"
 #define M_FAV_REFRESH "Actualis&er"
+#define M_FAV_NEW_LINK "Nouveau &lien..."
+#define M_FAV_ADD_BUDDY "Ajouter un &ami..."
