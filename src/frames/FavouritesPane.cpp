@@ -59,9 +59,13 @@ FavouritesTree& FavouritesPane::tree() {
                     entries = entries[0].children;
                 return m_services.menus.track(frame.window(), entries, screen).command;
             },
-            [this](const std::string& text) { showShare(text); },
-            [&frame] {
-                return frame.id();
+            [this](const std::string& text) { showShare(text); }, [&frame] { return frame.id(); },
+            m_services.newLink,
+            [this]() -> std::optional<BuddyEntry> {
+                if (!m_services.newBuddy)
+                    return std::nullopt;
+                return m_services.newBuddy(
+                    [this](const std::string& id) { return m_tree && m_tree->hasBuddy(id); });
             }});
         applySkin();
     }
