@@ -2,14 +2,17 @@
 
 #include "PackageFrameDialogs.h"
 #include "app/AccountDialogRunner.h"
+#include "app/BuddyDialog.h"
 #include "app/LanguageDialogs.h"
 #include "app/PreferencesDialog.h"
+#include "app/LinkDialog.h"
 #include "app/ProfileFullDialog.h"
 #include "app/ShellIntegration.h"
 #include "app/SplashWindow.h"
 #include "frames/ElementMenu.h"
 #include "frames/HistoryRecorder.h"
 #include "frames/HistoryWindow.h"
+#include "frames/FavouritesPane.h"
 #include "frames/MainFrame.h"
 #include "frames/MessengerLaunch.h"
 #include "frames/NoticeDialogs.h"
@@ -22,6 +25,7 @@
 #include "platform/linux/DetachedProcess.h"
 #include "platform/linux/GtkControls.h"
 #include "platform/linux/GtkPopupMenus.h"
+#include "platform/linux/GtkSkinTree.h"
 #include "platform/linux/GtkTopWindow.h"
 #include "platform/linux/SqliteHistoryStore.h"
 #include "platform/linux/WebKitBrowserCookies.h"
@@ -316,8 +320,30 @@ public:
             ToolbarDialog dialog(environment, layout, bar, otherBar, m_frame->id());
             return dialog.run() == ToolbarDialog::kOk ? DialogResult::Done : DialogResult::Cancelled;
         });
+        m_favourites = std::make_unique<FavouritesPane>(FavouritesPane::Services{
+            *m_frame, m_favouritesTree, platform.uiLoop(), platform.messageBox(), m_language, portal, account,
+            m_menus, app.endpoints().servletPath, [language](int n) { return language->menu(n); },
+            [this, &platform, &portal, &account, servlet = app.endpoints().servletPath](
+                int category) -> std::optional<FavouritesTree::AddedLink> {
+                LinkDialog dialog(currentLanguageDialogs(platform, m_language), {portal, account, servlet},
+                                  LinkDialog::NewLink{category, false});
+                if (dialog.run() != LinkDialog::kOk)
+                    return std::nullopt;
+                return FavouritesTree::AddedLink{dialog.id(), dialog.name(), dialog.address()};
+            },
+            [this, &platform, &portal, &account, servlet = app.endpoints().servletPath](
+                std::function<bool(const std::string&)> isBuddy) -> std::optional<BuddyEntry> {
+                BuddyDialog dialog(currentLanguageDialogs(platform, m_language),
+                                   {portal, account, servlet, std::move(isBuddy)}, BuddyDialog::Mode::Add);
+                if (dialog.run() != BuddyDialog::kOk)
+                    return std::nullopt;
+                return BuddyEntry{dialog.buddyId(), dialog.description()};
+            }});
+        m_dialogs.setFavourites(m_favourites.get());
     }
     ~FrameWindow() override {
+        m_dialogs.setFavourites(nullptr);
+        m_favourites.reset();
         if (m_frame)
             m_platform.forgetWindow(m_frame->id());
     }
@@ -383,7 +409,9 @@ private:
     }()};
     platform::XdgDesktopDefaults m_desktopDefaults{m_desktopProgram};
     std::unique_ptr<ShellIntegration> m_shellIntegration;
+    platform::GtkSkinTree m_favouritesTree{FavouritesTree::kMaxLabel};
     std::unique_ptr<MainFrame> m_frame;
+    std::unique_ptr<FavouritesPane> m_favourites;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "frames/MessengerLaunch.h"
 #include "frames/HistoryRecorder.h"
 #include "frames/HistoryWindow.h"
+#include "frames/FavouritesPane.h"
 #include "ids/LanguageResources.h"
 #include "portal/AccountDialogs.h"
 #include "portal/CurrentAccount.h"
@@ -78,6 +79,27 @@ DialogResult AccountFrameDialogs::customiseToolbar(SkinLayout& layout, int toolb
 void AccountFrameDialogs::pageFinished(const std::string& url, const std::string& title) {
     if (m_recorder)
         m_recorder->pageFinished(url, title);
+}
+
+bool AccountFrameDialogs::openFavourites() {
+    return m_favourites ? m_favourites->open() : NoticeDialogs::openFavourites();
+}
+
+void AccountFrameDialogs::closeFavourites() {
+    if (m_favourites)
+        m_favourites->close();
+}
+
+bool AccountFrameDialogs::favouritesOpen() const {
+    return m_favourites && m_favourites->isOpen();
+}
+
+void AccountFrameDialogs::refreshFavourites() {
+    m_favourites ? m_favourites->refresh() : NoticeDialogs::refreshFavourites();
+}
+
+void AccountFrameDialogs::addFavourite(const std::string& url, const std::string& title) {
+    m_favourites ? m_favourites->add(url, title) : NoticeDialogs::addFavourite(url, title);
 }
 
 } // namespace tolva

@@ -14,6 +14,7 @@ class CurrentAccount;
 class MessengerLaunch;
 class HistoryRecorder;
 class HistoryWindow;
+class FavouritesPane;
 
 // The frame's dialogs before the program hands it real ones: every command
 // whose feature is missing says so in a message box over the frame.
@@ -81,6 +82,14 @@ public:
     void useToolbarDialog(ToolbarDialogRunner run) { m_toolbarDialog = std::move(run); }
     DialogResult customiseToolbar(SkinLayout& layout, int toolbarBar, int otherBar) override;
 
+    // The online favourites pane, once the frame it lives in exists.
+    void setFavourites(FavouritesPane* pane) { m_favourites = pane; }
+    bool openFavourites() override;
+    void closeFavourites() override;
+    bool favouritesOpen() const override;
+    void refreshFavourites() override;
+    void addFavourite(const std::string& url, const std::string& title) override;
+
 private:
     AccountDialogs& m_account;
     const CurrentAccount& m_current;
@@ -91,6 +100,7 @@ private:
     std::function<void()> m_makeDefault;
     std::function<bool()> m_isDefault;
     ToolbarDialogRunner m_toolbarDialog;
+    FavouritesPane* m_favourites = nullptr;
 };
 
 } // namespace tolva

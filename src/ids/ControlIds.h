@@ -82,6 +82,22 @@ namespace download_control {
 constexpr int kText = 943;
 constexpr int kProgress = 944; // 0..100
 } // namespace download_control
+// The buddy dialog (template 985): add a buddy, or change a buddy's description.
+namespace buddy_control {
+constexpr int kUserId = 871;
+constexpr int kDescription = 977;
+constexpr int kShare = 493; // read when confirmed and kept for the caller
+constexpr int kConfirm = 987;
+} // namespace buddy_control
+
+// The link dialog (template 8000): a new link in a category, or a link changed.
+namespace link_control {
+constexpr int kName = 3010;    // at most kNameLength characters
+constexpr int kAddress = 3011; // at most kAddressLength characters
+constexpr int kConfirm = 1014;
+constexpr int kNameLength = 40;
+constexpr int kAddressLength = 1000;
+} // namespace link_control
 
 } // namespace tolva
 

@@ -161,5 +161,40 @@ constexpr int kLanguageRestartOffer = 9081; // a new language: start again so th
 namespace language_bitmap {
 constexpr int kPreview = 1000; // the language chooser's picture of the package
 } // namespace language_bitmap
+// The online favourites pane, the buddy window and the link dialog.
+namespace language_string {
+constexpr int kUserIdTaken = 4009; // the buddy is already one of the user's buddies
+constexpr int kBuddyUpdated = 4013;
+constexpr int kConfirmCaption = 4018;   // the caption of the pane's questions and notices
+constexpr int kNothingToOpen = 4021;    // a double click on an entry that opens nothing
+constexpr int kFlagNowSet = 4022;       // the Y/N flag is now set
+constexpr int kFlagNowClear = 4023;     // and now clear
+constexpr int kChooseNamedBy = 4024;    // no entry of list 975 chosen
+constexpr int kAlreadyYourBuddy = 4025; // the entry is already in list 976
+constexpr int kConfirmRemoveBuddy = 4026;
+constexpr int kChooseBuddy = 4027; // no buddy chosen to edit
+constexpr int kLinkNameMissing = 4032;
+constexpr int kLinkAddressMissing = 4033;
+constexpr int kNowYourBuddy = 4500;  // follows the buddy's id
+constexpr int kSentToBuddy = 4501;   // follows a link's name when it went to a buddy
+constexpr int kSaveButton = 4503;    // the link dialog's button when it edits
+constexpr int kConfirmDelete = 5000; // before an entry of the pane is deleted
+constexpr int kLinkChanged = 5100;
+constexpr int kLinkAdded = 5101;
+constexpr int kNotYourOwnBuddy = 5205;
+constexpr int kBuddyDescriptionTitle = 5300; // list 975's columns
+constexpr int kBuddyIdTitle = 5301;
+constexpr int kNamedByTitle = 5302;
+constexpr int kOwnBuddiesTitle = 5303; // list 976
+constexpr int kOwnBuddyColumnTitle = 5304;
+constexpr int kFavouritesRoot = 6004; // the label of the pane's root item
+constexpr int kCategoryEmpty = 7000;  // shown for the portal's "no entries found"
+} // namespace language_string
+
+namespace language_dialog {
+constexpr int kBuddies = 960; // the two buddy lists
+constexpr int kBuddy = 985;   // one buddy
+constexpr int kLink = 8000;   // one link
+} // namespace language_dialog
 
 } // namespace tolva

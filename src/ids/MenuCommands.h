@@ -75,4 +75,17 @@ constexpr uint32_t kLastSkinLinkItem = 7999;
 constexpr uint32_t kFirstOverflowCommand = 9000;
 constexpr uint32_t kLastOverflowCommand = 9499;
 
+// The favourites pane's context menu (language package menu 3180).
+constexpr int kFavouritesContextMenu = 3180;
+constexpr uint32_t kFavouritesOpenItem = 3181;
+constexpr uint32_t kFavouritesNewCategoryItem = 3182;
+constexpr uint32_t kFavouritesNewLinkItem = 3183;
+constexpr uint32_t kFavouritesRenameItem = 3184;
+constexpr uint32_t kFavouritesDeleteItem = 3185;
+constexpr uint32_t kFavouritesFlagItem = 3186;
+constexpr uint32_t kFavouritesShareItem = 3187;
+constexpr uint32_t kFavouritesRefreshItem = 3188;
+constexpr uint32_t kFavouritesBuddiesItem = 3189;
+constexpr uint32_t kFavouritesAddBuddyItem = 3190;
+
 } // namespace tolva

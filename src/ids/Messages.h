@@ -86,6 +86,12 @@ constexpr platform::MessageId kSignOutFromWindow = 0x52C;     // other windows: 
 constexpr platform::MessageId kRefreshFavourites = 0x543;     // the favourites import finished
 constexpr platform::MessageId kToggleSidePane = 0x568;        // show or hide the side pane
 
+// --- The favourites pane and the buddy window ----------------------------------
+constexpr platform::MessageId kOpenBuddyWindow = 0x52D;  // the pane: buddy window for the selected category
+constexpr platform::MessageId kRemoveBuddyNodes = 0x52E; // payload: a user id, or none for every buddy node
+constexpr platform::MessageId kInsertBuddyNode = 0x52F;  // payload: the buddy (id, description)
+constexpr platform::MessageId kUpdateBuddyNode = 0x530;  // payload: the buddy whose description changed
+
 // --- The update worker and the notification poll ---------------------------
 // Thread messages to the user-interface thread (no window).
 constexpr platform::MessageId kUpdateProgress = 0x496;  // word: 0 as a transfer begins, then its percentage

@@ -30,6 +30,9 @@ public:
 class Pane : public ChildWindow {
 public:
     virtual void setColour(Colour colour) = 0;
+    // Shows `content` over the whole pane, following its size (null: the plain colour again).
+    // The content must outlive its place in the pane.
+    virtual void setContent(ChildWindow* /*content*/) {}
 };
 
 struct EditFieldOptions {

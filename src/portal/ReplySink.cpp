@@ -23,6 +23,8 @@ void ReplySink::onMessage(platform::Message& message) {
     Outcome* outcome = message.payloadAs<Outcome>();
     if (!outcome || !m_loop.exists(m_window))
         return;
+    if (outcome->failed && m_rewrite)
+        outcome->errorText = m_rewrite(std::move(outcome->errorText));
     if (outcome->failed && !outcome->errorText.empty()) {
         std::string text = std::move(outcome->errorText);
         if (text == "Invalid Id" || text.starts_with("Server error"))

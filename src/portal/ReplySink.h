@@ -5,6 +5,7 @@
 #include "platform/UiLoop.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,9 @@ public:
     void setWindow(platform::WindowId window) { m_window = window; }
     platform::WindowId window() const { return m_window; }
     void setTag(uint64_t tag) { m_tag = tag; }
+    // UI thread: rewrites the error text of a failed request before it is shown; an empty
+    // result shows no box (the reply message still follows).
+    void setErrorText(std::function<std::string(std::string)> rewrite) { m_rewrite = std::move(rewrite); }
 
     // Any thread: a request has ended. When it failed with a text, the text is shown in an error
     // box ("Invalid Id" and "Server error" replies as the language's own message); then, for a
@@ -51,6 +55,7 @@ private:
     platform::WindowId m_self;
     platform::WindowId m_window = platform::kNoWindow;
     uint64_t m_tag = 0;
+    std::function<std::string(std::string)> m_rewrite;
     // Cleared when the sink is destroyed, which may happen while its error box is open.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -136,3 +136,14 @@
 #define D_PREF_BLOCK_POPUPS "&Block popup windows"
 #define D_PREF_CLEAR_CACHE "Clear the page &cache"
 #define D_PREF_CLEAR_COOKIES "&Delete all cookies"
+
+/* The online favourites pane's context menu. */
+#define M_FAV_OPEN "&Open"
+#define M_FAV_NEW_CATEGORY "&New category"
+#define M_FAV_RENAME "Re&name\tF2"
+#define M_FAV_DELETE "&Delete\tDel"
+#define M_FAV_FLAG "&Private / public"
+#define M_FAV_SHARE "&Share category"
+#define M_FAV_REFRESH "Re&fresh"
+#define M_FAV_NEW_LINK "New &link..."
+#define M_FAV_ADD_BUDDY "Add a &buddy..."

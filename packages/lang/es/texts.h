@@ -136,3 +136,14 @@
 #define D_PREF_BLOCK_POPUPS "&Bloquear las ventanas emergentes"
 #define D_PREF_CLEAR_CACHE "Vaciar la &caché de páginas"
 #define D_PREF_CLEAR_COOKIES "Borrar to&das las cookies"
+
+/* The online favourites pane's context menu. */
+#define M_FAV_OPEN "&Abrir"
+#define M_FAV_NEW_CATEGORY "&Nueva categoría"
+#define M_FAV_RENAME "Cambiar &nombre\tF2"
+#define M_FAV_DELETE "&Eliminar\tSupr"
+#define M_FAV_FLAG "&Privado / público"
+#define M_FAV_SHARE "&Compartir categoría"
+#define M_FAV_REFRESH "Actuali&zar"
+#define M_FAV_NEW_LINK "Nuevo &enlace..."
+#define M_FAV_ADD_BUDDY "Añadir un &amigo..."

@@ -136,3 +136,14 @@
 #define D_PREF_BLOCK_POPUPS "&Bloquer les fenêtres surgissantes"
 #define D_PREF_CLEAR_CACHE "Vider le &cache des pages"
 #define D_PREF_CLEAR_COOKIES "Supprimer tous les cookies (&d)"
+
+/* The online favourites pane's context menu. */
+#define M_FAV_OPEN "&Ouvrir"
+#define M_FAV_NEW_CATEGORY "&Nouvelle catégorie"
+#define M_FAV_RENAME "Re&nommer\tF2"
+#define M_FAV_DELETE "&Supprimer\tSuppr"
+#define M_FAV_FLAG "&Privé / public"
+#define M_FAV_SHARE "&Partager la catégorie"
+#define M_FAV_REFRESH "Actualis&er"
+#define M_FAV_NEW_LINK "Nouveau &lien..."
+#define M_FAV_ADD_BUDDY "Ajouter un &ami..."

@@ -7,12 +7,30 @@
 
 namespace tolva::platform {
 
-GtkPane::GtkPane() : m_child(gtk_drawing_area_new()) {
-    g_signal_connect(m_child.widget(), "draw", G_CALLBACK(draw), this);
+GtkPane::GtkPane() : m_child(gtk_overlay_new()), m_area(gtk_drawing_area_new()) {
+    gtk_container_add(GTK_CONTAINER(m_child.widget()), m_area);
+    gtk_widget_show(m_area);
+    g_signal_connect(m_area, "draw", G_CALLBACK(draw), this);
 }
 
 GtkPane::~GtkPane() {
-    g_signal_handlers_disconnect_by_data(m_child.widget(), this);
+    setContent(nullptr);
+    g_signal_handlers_disconnect_by_data(m_area, this);
+}
+
+void GtkPane::setContent(ChildWindow* content) {
+    if (m_content) {
+        gtk_container_remove(GTK_CONTAINER(m_child.widget()), m_content);
+        m_content = nullptr;
+    }
+    auto* gtkChild = dynamic_cast<GtkChild*>(content);
+    if (!gtkChild || gtk_widget_get_parent(gtkChild->widget()))
+        return;
+    m_content = gtkChild->widget();
+    gtk_widget_set_halign(m_content, GTK_ALIGN_FILL);
+    gtk_widget_set_valign(m_content, GTK_ALIGN_FILL);
+    gtk_overlay_add_overlay(GTK_OVERLAY(m_child.widget()), m_content);
+    gtk_widget_show(m_content);
 }
 
 int GtkPane::draw(GtkWidget*, void* cr, void* data) {
@@ -26,7 +44,7 @@ int GtkPane::draw(GtkWidget*, void* cr, void* data) {
 
 void GtkPane::setColour(Colour colour) {
     m_colour = colour;
-    gtk_widget_queue_draw(m_child.widget());
+    gtk_widget_queue_draw(m_area);
 }
 
 std::unique_ptr<EditField> GtkControls::createEditField(const EditFieldOptions& options) {

@@ -5,7 +5,8 @@
 
 namespace tolva::platform {
 
-// A Pane as a GtkDrawingArea that paints its colour.
+// A Pane as a GtkDrawingArea that paints its colour, in an overlay that can show one content
+// widget over it.
 class GtkPane : public Pane, public GtkChild {
 public:
     GtkPane();
@@ -17,11 +18,14 @@ public:
     void setBounds(const Rect& bounds) override { m_child.setBounds(bounds); }
     void setVisible(bool visible) override { m_child.setVisible(visible); }
     void setColour(Colour colour) override;
+    void setContent(ChildWindow* content) override;
 
 private:
     static int draw(GtkWidget*, void* cr, void* data);
 
     GtkWidgetChild m_child;
+    GtkWidget* m_area;
+    GtkWidget* m_content = nullptr;
     Colour m_colour = 0;
 };
 
