@@ -6,7 +6,10 @@
 #include "app/SplashWindow.h"
 #include "frames/MainFrame.h"
 #include "frames/NoticeDialogs.h"
+#include "frames/PopupFrames.h"
+#include "frames/WebMail.h"
 #include "ids/LanguageResources.h"
+#include "ids/Messages.h"
 #include "ids/SkinResources.h"
 #include "platform/Log.h"
 #include "platform/linux/DesktopShell.h"
@@ -19,6 +22,7 @@
 #include "portal/CurrentAccount.h"
 #include "portal/PageCacheFiles.h"
 #include "web/BrowserTexts.h"
+#include "web/ExternalObject.h"
 #include "workers/PackageDownload.h"
 
 #include "skin/SkinPackage.h"
@@ -207,6 +211,29 @@ public:
               platform.messageBox(), m_language,
               [this] { return m_frame ? m_frame->id() : platform::kNoWindow; }, m_accountDialogs, account) {
         const StartupState& state = app.state();
+        // window.external for the portal's pages in the panels: adding a
+        // favourite hands the page's title and address to the frame's share command.
+        m_external = std::make_unique<ExternalObject>(
+            app.endpoints().siteAddress, std::string(platform::kPageSourceScheme),
+            ExternalObject::Actions{
+                [this] {
+                    if (m_frame)
+                        m_platform.uiLoop().post(m_frame->id(), {kSharePage, 0, 0, nullptr});
+                },
+                nullptr});
+        m_popups = std::make_unique<PopupFrames>(
+            PopupFrames::Services{platform.graphics(), platform.uiLoop(), platform.messageBox(),
+                                  platform.browsers(), m_language,
+                                  [&platform] { return platform.createTopWindow(); },
+                                  [&platform](platform::WindowId id, platform::Window& window) {
+                                      platform.registerWindow(id, window);
+                                  },
+                                  [&platform](platform::WindowId id) {
+                                      platform.forgetWindow(id);
+                                  }},
+            *app.skin());
+        m_popups->setBlocker([this] { return m_frame && m_frame->popupBlocker(); });
+        m_webMail = std::make_unique<WebMail>(*m_popups, app.settings(), &platform.registry());
         MainFrame::Services services{m_window,
                                      platform.graphics(),
                                      platform.uiLoop(),
@@ -225,7 +252,7 @@ public:
                                m_language,
                                [language](int n) { return language->menu(n); },
                                {state.panelPages.blank, state.panelPages.second, state.panelPages.third},
-                               nullptr,
+                               m_external.get(),
                                [&platform] { platform.uiLoop().quit(); },
                                &platform.registry(),
                                std::string(kCacheScheme),
@@ -245,7 +272,9 @@ public:
                                [this, downloads] {
                                    return !downloads ||
                                           downloads->confirmQuit(m_platform.messageBox(), m_frame->id());
-                               }};
+                               },
+                               m_popups.get(),
+                               m_webMail.get()};
         m_frame = std::make_unique<MainFrame>(services, std::move(setup));
     }
     ~FrameWindow() override {
@@ -273,6 +302,9 @@ private:
     platform::WebKitBrowserCookies m_browserCookies;
     AccountDialogRunner m_accountDialogs;
     AccountFrameDialogs m_dialogs;
+    std::unique_ptr<ExternalObject> m_external;
+    std::unique_ptr<PopupFrames> m_popups;
+    std::unique_ptr<WebMail> m_webMail;
     std::unique_ptr<MainFrame> m_frame;
 };
 

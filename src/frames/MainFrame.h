@@ -72,6 +72,8 @@ namespace tolva {
 
 class ExternalObject;
 class PanelPageCache;
+class PopupFrames;
+class WebMail;
 class PortalClient;
 class PortalRequest;
 class ReplySink;
@@ -133,6 +135,10 @@ public:
         std::atomic<bool>* restart = nullptr;
         // Asked before the window closes (downloads still running); false keeps it open.
         std::function<bool()> confirmClose = nullptr;
+        // The popup frames pages and new-window commands open (null: no page opens a window).
+        PopupFrames* popups = nullptr;
+        // The web mail window (null: the web mail command says it is not available).
+        WebMail* webMail = nullptr;
     };
 
     MainFrame(Services services, Setup setup);
@@ -201,6 +207,8 @@ public:
     // The account a link login signed in (none until one succeeded).
     const std::optional<AccountState>& linkLoginAccount() const { return m_linkLoginAccount; }
     bool userGesture() const { return m_userGesture; }
+    // The user pressed the mouse on something clickable in the content page.
+    void contentUserGesture() { m_userGesture = true; }
     // The address of the page the content panel shows.
     void setCurrentAddress(std::string address) { m_pageAddress = std::move(address); }
     // The content panel reached a page: the address field follows it.
@@ -436,6 +444,8 @@ private:
     void openShortcut(int controlId, const std::string& url, const std::string& targetFrame);
     // Whether a link that fills other panels was sent there instead.
     bool routeMultiTarget(int controlId, const platform::NavigationRequest& request);
+    // A page in a panel asked for a new window: the popup policy decides.
+    platform::BrowserControl* newWindow(int controlId, const std::string& url, bool& cancel);
     void startLinkLogin(const std::string& url);
     // The portal panels' caches, when the frame has a portal to fill them from.
     void createPageCaches();
