@@ -17,6 +17,8 @@
 #include "frames/MessengerLaunch.h"
 #include "frames/NoticeDialogs.h"
 #include "frames/ToolbarDialog.h"
+#include "frames/PopupFrames.h"
+#include "frames/WebMail.h"
 #include "ids/LanguageResources.h"
 #include "ids/Messages.h"
 #include "ids/SkinResources.h"
@@ -36,6 +38,7 @@
 #include "portal/PageCacheFiles.h"
 #include "settings/SettingsFields.h"
 #include "web/BrowserTexts.h"
+#include "web/ExternalObject.h"
 #include "workers/PackageDownload.h"
 
 #include "skin/SkinPackage.h"
@@ -263,6 +266,29 @@ public:
             return PreferencesDialog(environment, services).run() == platform::SkinnedDialog::kOk;
         });
         const StartupState& state = app.state();
+        // window.external for the portal's pages in the panels: adding a
+        // favourite hands the page's title and address to the frame's share command.
+        m_external = std::make_unique<ExternalObject>(
+            app.endpoints().siteAddress, std::string(platform::kPageSourceScheme),
+            ExternalObject::Actions{
+                [this] {
+                    if (m_frame)
+                        m_platform.uiLoop().post(m_frame->id(), {kSharePage, 0, 0, nullptr});
+                },
+                nullptr});
+        m_popups = std::make_unique<PopupFrames>(
+            PopupFrames::Services{platform.graphics(), platform.uiLoop(), platform.messageBox(),
+                                  platform.browsers(), m_language,
+                                  [&platform] { return platform.createTopWindow(); },
+                                  [&platform](platform::WindowId id, platform::Window& window) {
+                                      platform.registerWindow(id, window);
+                                  },
+                                  [&platform](platform::WindowId id) {
+                                      platform.forgetWindow(id);
+                                  }},
+            *app.skin());
+        m_popups->setBlocker([this] { return m_frame && m_frame->popupBlocker(); });
+        m_webMail = std::make_unique<WebMail>(*m_popups, app.settings(), &platform.registry());
         MainFrame::Services services{m_window,
                                      platform.graphics(),
                                      platform.uiLoop(),
@@ -282,7 +308,7 @@ public:
             m_language,
             [language](int n) { return language->menu(n); },
             {state.panelPages.blank, state.panelPages.second, state.panelPages.third},
-            nullptr,
+            m_external.get(),
             [&platform] { platform.uiLoop().quit(); },
             &platform.registry(),
             std::string(kCacheScheme),
@@ -304,7 +330,9 @@ public:
             },
             [language] {
                 return language->package() ? language->package()->path().filename().string() : std::string();
-            }};
+            },
+            m_popups.get(),
+            m_webMail.get()};
         m_frame = std::make_unique<MainFrame>(services, std::move(setup));
         m_historyWindow = std::make_unique<HistoryWindow>(historyServices(platform, app));
         m_dialogs.useHistory(m_historyWindow.get(), &m_historyRecorder);
@@ -410,6 +438,9 @@ private:
     platform::XdgDesktopDefaults m_desktopDefaults{m_desktopProgram};
     std::unique_ptr<ShellIntegration> m_shellIntegration;
     platform::GtkSkinTree m_favouritesTree{FavouritesTree::kMaxLabel};
+    std::unique_ptr<ExternalObject> m_external;
+    std::unique_ptr<PopupFrames> m_popups;
+    std::unique_ptr<WebMail> m_webMail;
     std::unique_ptr<MainFrame> m_frame;
     std::unique_ptr<FavouritesPane> m_favourites;
 };

@@ -106,6 +106,7 @@ std::string PortalServer::start(const ServerOptions& options) {
     m_portal = std::make_unique<PortalContext>(
         PortalContext{m_database, baseAddress, options.passwordIterations, options.mailFolder});
     addTestFileRoutes(*m_http, options.dataFolder / "files");
+    addTestPageRoutes(*m_http, options.dataFolder / "pages");
     addRoutes();
     return {};
 }

@@ -12,6 +12,8 @@ namespace tolva::server {
 namespace {
 
 constexpr size_t kPiece = 64 * 1024;
+// Test pages are small: larger files are not served as pages.
+constexpr size_t kMaxTestPage = 256 * 1024;
 
 bool plainName(const std::string& name) {
     if (name.empty() || name.front() == '.' || name.size() > 200)
@@ -64,6 +66,32 @@ void addTestFileRoutes(httplib::Server& http, const std::filesystem::path& folde
                                              got * 1000 / static_cast<size_t>(pace)));
                                      return sink.write(piece.data(), got);
                                  });
+    });
+}
+
+void addTestPageRoutes(httplib::Server& http, const std::filesystem::path& folder) {
+    http.Get(R"(/pages/([^/]+))", [folder](const httplib::Request& req, httplib::Response& res) {
+        const std::string name = req.matches[1];
+        std::error_code ec;
+        const std::filesystem::path path = folder / name;
+        const bool page = name.ends_with(".htm") || name.ends_with(".html");
+        if (!plainName(name) || !page || !std::filesystem::is_regular_file(path, ec) ||
+            std::filesystem::file_size(path, ec) > kMaxTestPage) {
+            res.status = 404;
+            res.set_content("No such page.\n", "text/plain");
+            return;
+        }
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) {
+            res.status = 500;
+            res.set_content("The page could not be read.\n", "text/plain");
+            return;
+        }
+        std::string html(kMaxTestPage, '\0');
+        html.resize(std::fread(html.data(), 1, html.size(), file));
+        std::fclose(file);
+        res.set_header("Cache-Control", "no-store");
+        res.set_content(html, "text/html; charset=utf-8");
     });
 }
 

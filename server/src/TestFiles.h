@@ -15,4 +15,9 @@ namespace tolva::server {
 // act while a transfer is under way. Only plain names in the folder itself.
 void addTestFileRoutes(httplib::Server& http, const std::filesystem::path& folder);
 
+// "/pages/<name>.htm": the HTML pages of a folder, shown as pages, so that
+// tests can put pages of their own on the portal's origin. Only plain names of
+// ".htm" and ".html" files in the folder itself.
+void addTestPageRoutes(httplib::Server& http, const std::filesystem::path& folder);
+
 } // namespace tolva::server

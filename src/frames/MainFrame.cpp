@@ -7,6 +7,8 @@
 #include "frames/NavigationStatus.h"
 #include "frames/PanelPageCache.h"
 #include "frames/PanelQuery.h"
+#include "frames/PopupFrames.h"
+#include "frames/StatusBars.h"
 #include "frames/UrlUtils.h"
 #include "ids/LanguageResources.h"
 #include "ids/MenuCommands.h"
@@ -21,7 +23,11 @@
 #include "web/BrowserTexts.h"
 #include "web/ContextMenuArea.h"
 #include "web/ErrorPage.h"
+#include "web/ExternalObject.h"
+#include "web/IsPluginOrFrameFocused.h"
 #include "web/MainFramePanels.h"
+#include "web/MultiTarget.h"
+#include "web/PopupPolicy.h"
 #include "web/TranslateForControl.h"
 
 #include <algorithm>
@@ -34,6 +40,8 @@ namespace tolva {
 namespace {
 
 constexpr Rect kCreationRect{10, 30, 820, 650};
+// The side pane's size value a multi-target link passes (a link element passes its own).
+constexpr int kMultiTargetSideWidth = 17;
 // Where a login link's credentials are sent.
 constexpr const char* kLinkLoginPath = "/servlet/my";
 // How long the panels' first pages wait for a slow content page.
@@ -52,7 +60,7 @@ size_t panelSlot(int controlId) {
 
 // Hands each panel's control events to the frame. The content panel drives
 // the status line, progress bar, title, buttons, address field and lock; the
-// hidden panel loads nothing; no page opens a window by itself yet.
+// hidden panel loads nothing; new windows go through the popup policy.
 class MainFrame::PanelSink : public platform::BrowserEvents {
 public:
     PanelSink(MainFrame& frame, int controlId) : m_frame(frame), m_controlId(controlId) {}
@@ -60,9 +68,12 @@ public:
     void BeforeNavigate2(const platform::NavigationRequest& request, bool& cancel) override {
         m_frame.screenNavigation(m_controlId, request, cancel);
     }
-    platform::BrowserControl* NewWindow2(const platform::NewWindowRequest&, bool& cancel) override {
-        cancel = true;
-        return nullptr;
+    platform::BrowserControl* NewWindow2(const platform::NewWindowRequest& request, bool& cancel) override {
+        return m_frame.newWindow(m_controlId, request.url, cancel);
+    }
+    void UserGesture() override {
+        if (m_controlId == kContentPanelId)
+            m_frame.contentUserGesture();
     }
     void NavigateComplete2(const std::string&, bool topLevel) override {
         if (m_controlId == kContentPanelId)
@@ -284,6 +295,9 @@ bool MainFrame::createPanel(std::unique_ptr<BrowserPanel>& panel, int controlId,
     // The panel says "Unable to create" itself when its control cannot be made.
     if (!made->Create(m_services.browsers, window(), m_services.messageBox, visible))
         return false;
+    // The hidden panel loads nothing; the others may show portal pages.
+    if (m_setup.external && controlId != kHiddenPanelId)
+        m_setup.external->install(made->browser());
     panel = std::move(made);
     return true;
 }
@@ -540,26 +554,11 @@ void MainFrame::onPaint(platform::Canvas& canvas, const Rect& dirty) {
 }
 
 void MainFrame::paintStatus(platform::Canvas& canvas) {
-    std::optional<Rect> bar = layout().barRect(NamedBar::Status);
-    if (!bar || isEmpty(*bar))
-        return;
-    const SkinSettings& skin = m_skin->settings();
-    canvas.fillRect(*bar, skin.colour(SkinColourString::StatusBackground));
-    canvas.drawText(*bar, m_statusText, m_frameFont, skin.colour(SkinColourString::StatusText));
+    paintStatusBar(canvas, layout(), m_skin->settings(), m_statusText, m_frameFont);
 }
 
 void MainFrame::paintLock(platform::Canvas& canvas) {
-    std::optional<Rect> bar = layout().barRect(NamedBar::Lock);
-    if (!bar || isEmpty(*bar))
-        return;
-    const platform::Colour background = m_skin->settings().colour(SkinColourString::LockBackground);
-    canvas.fillRect(*bar, background);
-    if (m_lockShown && m_smallIcons) {
-        // The lock is the first 16-pixel picture of the small icons, magenta transparent.
-        const int cell = std::min({16, m_smallIcons->width(), m_smallIcons->height()});
-        canvas.drawBitmap(*m_smallIcons, {0, 0, cell, cell}, {bar->left, bar->top},
-                          platform::rgb(255, 0, 255));
-    }
+    paintLockBar(canvas, layout(), m_skin->settings(), m_lockShown, m_smallIcons.get());
 }
 
 void MainFrame::setStatusText(const std::string& text) {
@@ -583,19 +582,7 @@ void MainFrame::setProgress(int percent) {
 }
 
 void MainFrame::paintProgress(platform::Canvas& canvas) {
-    // +-- progress bar --------------------------------+
-    // |################ p% of the width |  background  |
-    // +------------------------------------------------+
-    std::optional<Rect> bar = layout().barRect(NamedBar::Progress);
-    if (!bar || isEmpty(*bar))
-        return;
-    const SkinSettings& skin = m_skin->settings();
-    canvas.fillRect(*bar, skin.colour(SkinColourString::ProgressBackground));
-    if (m_progress <= 0)
-        return;
-    const int filled = static_cast<int>(int64_t{bar->width()} * std::min(m_progress, 100) / 100);
-    canvas.fillRect({bar->left, bar->top, bar->left + filled, bar->bottom},
-                    skin.colour(SkinColourString::ProgressBar));
+    paintProgressBar(canvas, layout(), m_skin->settings(), m_progress);
 }
 
 void MainFrame::commandStateChanged(platform::BrowserCommandState command, bool enable) {
@@ -637,11 +624,16 @@ void MainFrame::contentTitleChanged(const std::string& title) {
     // the page the control shows now.
     if (m_content && !m_navigating)
         dialogs().pageFinished(m_content->browser().LocationURL(), title);
-    if (titleReachesScripts(title))
+    if (titleReachesScripts(title)) {
         m_pageTitle = title;
+        if (m_setup.external)
+            m_setup.external->setCurrentTitle(title);
+    }
 }
 
 void MainFrame::showAddress(const std::string& url) {
+    if (m_setup.external)
+        m_setup.external->setCurrentUrl(url);
     if (m_addressBar)
         m_addressBar->pageCompleted(url, m_setup.endpoints.homePage, reportingServer());
     // The lock follows the page even in a skin without an address field.
@@ -781,10 +773,88 @@ void MainFrame::openShortcut(int controlId, const std::string& url, const std::s
     }
 }
 
-bool MainFrame::routeMultiTarget(int, const platform::NavigationRequest&) {
-    // Links that fill several panels at once are routed by the popup layer; until
-    // it is in place every link loads where it was clicked.
-    return false;
+bool MainFrame::routeMultiTarget(int, const platform::NavigationRequest& request) {
+    if (m_setup.launchMode != LaunchMode::Primary)
+        return false;
+    const MultiTargetPortal portal{m_setup.endpoints.hostName, m_setup.endpoints.siteAddress,
+                                   m_setup.endpoints.baseAddress};
+    std::optional<std::vector<MultiTargetGroup>> groups = parseMultiTargetLink(request.url, portal);
+    if (!groups)
+        return false;
+    bool handled = false;
+    for (const MultiTargetGroup& group : *groups) {
+        BrowserPanel* target = nullptr;
+        switch (group.panel) {
+        case MultiTargetPanel::Side:
+            // The side panel shows as the side pane, as a link element opens
+            // it, with the size value such links always pass.
+            if (m_side && group.frameName.empty()) {
+                openInSidePane(group.address, kMultiTargetSideWidth);
+                handled = true;
+                continue;
+            }
+            target = m_side.get();
+            break;
+        case MultiTargetPanel::Billboard:
+            target = m_billboard.get();
+            break;
+        case MultiTargetPanel::Ticker:
+            target = m_ticker.get();
+            break;
+        case MultiTargetPanel::Content:
+            target = m_content.get();
+            break;
+        }
+        if (!target)
+            continue;
+        if (group.localFile || !group.frameName.empty()) {
+            if (Status opened = target->browser().Navigate2(group.address, 0, group.frameName); !opened)
+                platform::logLine("a multi-target link's address did not open: " + opened.error());
+        } else {
+            target->browser().Navigate(group.address);
+        }
+        handled = true;
+    }
+    return handled;
+}
+
+platform::BrowserControl* MainFrame::newWindow(int controlId, const std::string& url, bool& cancel) {
+    PopupPolicyInput input;
+    input.requester = controlId == kContentPanelId  ? PopupRequester::Content
+                      : controlId == kHiddenPanelId ? PopupRequester::Hidden
+                                                    : PopupRequester::PortalPanel;
+    input.closing = m_closing;
+    input.blocker = m_popupBlocker;
+    input.firstNavigationDone = m_firstNavigationDone;
+    input.userGesture = m_userGesture;
+    input.pluginOrFrameFocused = m_content && IsPluginOrFrameFocused(m_content->browser());
+    input.newWindowsForbidden = m_setup.settings.isSet(field::kRestrictedBrowsing);
+    input.maintenance = m_setup.launchMode == LaunchMode::Maintenance;
+    const PopupVerdict verdict = decidePopup(input);
+    BrowserPanel* requester = panel(controlId);
+    if (verdict != PopupVerdict::Open || !m_setup.popups || !requester) {
+        cancel = true;
+        // The user sees that something was stopped, and can allow popups.
+        if (verdict == PopupVerdict::Blocked) {
+            setStatusText(browserText(m_setup.language, browser_text::kPopupBlocked));
+            platform::logLine("the popup blocker stopped a window for " + url);
+        }
+        return nullptr;
+    }
+    if (input.requester == PopupRequester::Content) {
+        // One gesture opens one window.
+        m_firstNavigationDone = true;
+        m_userGesture = false;
+    }
+    PopupFrame::Options options;
+    options.scriptOpened = true;
+    PopupFrame* frame = m_setup.popups->open(std::move(options), &requester->browser());
+    CWebBrowser* browser = frame ? frame->browser() : nullptr;
+    if (!browser) {
+        cancel = true;
+        return nullptr;
+    }
+    return browser->Application();
 }
 
 void MainFrame::startLinkLogin(const std::string& url) {
@@ -1178,6 +1248,9 @@ void MainFrame::close() {
     if (m_closed || !closeConfirmed())
         return;
     m_closing = true;
+    // The popup frames close with the program.
+    if (m_setup.popups)
+        m_setup.popups->closeAll();
     if (m_setup.launchMode != LaunchMode::Maintenance) {
         writeTypedAddresses();
         if (m_setup.launchMode == LaunchMode::Primary)
@@ -1204,8 +1277,11 @@ void MainFrame::destroyChildren() {
     m_sideCache.reset();
     m_billboardCache.reset();
     m_tickerCache.reset();
-    for (std::unique_ptr<BrowserPanel>* p : {&m_hidden, &m_content, &m_ticker, &m_billboard, &m_side})
+    for (std::unique_ptr<BrowserPanel>* p : {&m_hidden, &m_content, &m_ticker, &m_billboard, &m_side}) {
+        if (*p && m_setup.external)
+            m_setup.external->forget((*p)->browser());
         p->reset();
+    }
     m_addressBar.reset();
     if (m_addressCombo)
         window().removeChild(*m_addressCombo);

@@ -72,6 +72,8 @@ namespace tolva {
 
 class ExternalObject;
 class PanelPageCache;
+class PopupFrames;
+class WebMail;
 class PortalClient;
 class PortalRequest;
 class ReplySink;
@@ -136,6 +138,10 @@ public:
         // The file name of the language package the frame's texts come from now; null: the
         // language setting's.
         std::function<std::string()> languageInUse = {};
+        // The popup frames pages and new-window commands open (null: no page opens a window).
+        PopupFrames* popups = nullptr;
+        // The web mail window (null: the web mail command says it is not available).
+        WebMail* webMail = nullptr;
     };
 
     MainFrame(Services services, Setup setup);
@@ -204,6 +210,8 @@ public:
     // The account a link login signed in (none until one succeeded).
     const std::optional<AccountState>& linkLoginAccount() const { return m_linkLoginAccount; }
     bool userGesture() const { return m_userGesture; }
+    // The user pressed the mouse on something clickable in the content page.
+    void contentUserGesture() { m_userGesture = true; }
     // The address of the page the content panel shows.
     void setCurrentAddress(std::string address) { m_pageAddress = std::move(address); }
     // The content panel reached a page: the address field follows it.
@@ -449,6 +457,8 @@ private:
     void openShortcut(int controlId, const std::string& url, const std::string& targetFrame);
     // Whether a link that fills other panels was sent there instead.
     bool routeMultiTarget(int controlId, const platform::NavigationRequest& request);
+    // A page in a panel asked for a new window: the popup policy decides.
+    platform::BrowserControl* newWindow(int controlId, const std::string& url, bool& cancel);
     void startLinkLogin(const std::string& url);
     // The portal panels' caches, when the frame has a portal to fill them from.
     void createPageCaches();

@@ -4,10 +4,13 @@
 
 #include "frames/MainFrame.h"
 
+#include "frames/BrowserPreferences.h"
 #include "frames/ElementMenu.h"
 #include "frames/NoticeDialogs.h"
 #include "frames/PanelQuery.h"
+#include "frames/PopupFrames.h"
 #include "frames/UrlUtils.h"
+#include "frames/WebMail.h"
 #include "ids/LanguageResources.h"
 #include "ids/MenuCommands.h"
 #include "ids/SkinResources.h"
@@ -17,6 +20,7 @@
 #include "settings/BrowserPreferences.h"
 #include "settings/PortalEndpoints.h"
 #include "settings/Settings.h"
+#include "web/ExternalObject.h"
 
 #include <filesystem>
 #include <fstream>
@@ -427,7 +431,13 @@ void MainFrame::onOpenAddress(platform::Message& m) {
     if (!url || url->empty())
         return;
     if (m.wparam == 1) {
-        dialogs().openWindow(*url);
+        if (!m_setup.popups) {
+            dialogs().openWindow(*url);
+            return;
+        }
+        PopupFrame::Options options;
+        options.address = *url;
+        m_setup.popups->open(std::move(options));
         return;
     }
     if (!m_content)
@@ -442,7 +452,7 @@ void MainFrame::onSignOutAndRestart(platform::Message&) {
 }
 
 void MainFrame::onWebMail(platform::Message&) {
-    dialogs().webMail(false);
+    webMailCommand();
 }
 
 void MainFrame::onMailState(platform::Message& m) {
@@ -482,8 +492,12 @@ void MainFrame::onHelpPage(platform::Message&) {
 }
 
 void MainFrame::onSharePage(platform::Message&) {
-    // The page's own "add to favourites" reaches the frame with the scripting bridge.
-    dialogs().notAvailable();
+    // A portal page's window.external.AddFavorite stored what it wants added.
+    if (!m_setup.external || m_setup.external->favouriteUrl().empty())
+        return;
+    if (!dialogs().loggedIn() && dialogs().login() != DialogResult::Done)
+        return;
+    dialogs().addFavourite(m_setup.external->favouriteUrl(), m_setup.external->favouriteTitle());
 }
 
 void MainFrame::onHistory(platform::Message&) {
@@ -963,7 +977,10 @@ void MainFrame::signInRegisterCommand() {
 }
 
 void MainFrame::webMailCommand() {
-    dialogs().webMail(false);
+    if (m_setup.webMail)
+        m_setup.webMail->open();
+    else
+        dialogs().webMail(false);
 }
 
 void MainFrame::defaultBrowserCommand() {

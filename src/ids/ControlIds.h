@@ -9,6 +9,8 @@ constexpr int kSidePanelId = 101;
 constexpr int kBillboardPanelId = 102;
 constexpr int kHiddenPanelId = 104;
 constexpr int kTickerPanelId = 106;
+// The browser view of a popup frame.
+constexpr int kPopupViewId = 103;
 
 // The controls of the sign-in dialog (language_dialog::kLogin).
 namespace login_control {

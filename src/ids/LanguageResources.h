@@ -117,6 +117,7 @@ constexpr int kDownloadFailed = 9138; // Failed: %1
 constexpr int kDownloadCancelled = 9139;
 constexpr int kConfirmQuitDownloads = 9140; // asked before closing with downloads running
 constexpr int kSaveFileTitle = 9141;        // the title of the save-file chooser
+constexpr int kPopupBlocked = 9160;         // the status line after the popup blocker stopped a window
 } // namespace browser_text
 
 // The preferences dialog (menu item "internet options"): its template and texts.

@@ -66,6 +66,12 @@ constexpr std::array<int, 16> kMainFrameBorder = {100, 102, 101, 122, 120, 121, 
 constexpr int kSplashPicture = 872; // shown while the program starts
 constexpr int kAddressImages = 873; // the address field's pictures: 16-pixel cells, magenta transparent
 constexpr int kSmallIcons = 874;    // the lock and other small pictures: 16-pixel cells, magenta transparent
+// A popup frame's border in the bare look (pages that asked for neither tool
+// bar nor menu bar): the same pieces in the same order; corner masks top-left,
+// top-right, bottom-left, bottom-right.
+constexpr std::array<int, 16> kPopupBareBorder = {300, 302, 301, 322, 320, 321, 332, 330,
+                                                  331, 310, 312, 311, 400, 401, 402, 403};
+constexpr int kIndicatorImages = 700; // the pictures the mail and messenger buttons show their counts with
 } // namespace skin_bitmap
 
 // What the skin chooser shows of the skins.

@@ -84,6 +84,12 @@ public:
     virtual void ExternalCall(const std::string& /*message*/) {}
     // The text of the last find was counted: `matches` times in the page (0: not found).
     virtual void FindResult(unsigned /*matches*/) {}
+    // A control made for a page's new window knows how the page wants the
+    // window to look (window features and geometry): it may be shown now.
+    virtual void ReadyToShow() {}
+    // The user pressed a mouse button on a link, picture, form field, button,
+    // span or div of the page (seen where page scripts cannot forge it).
+    virtual void UserGesture() {}
 };
 
 // One embedded browser control: the operations the program calls on it. UI thread only.
@@ -116,6 +122,9 @@ public:
     virtual bool toolBarVisible() const = 0;
     virtual bool menuBarVisible() const = 0;
     virtual bool fullScreen() const = 0;
+    // Where the page asked its new window to be and how large its page area
+    // (screen coordinates); 0 for what it did not ask for.
+    virtual Rect requestedGeometry() const { return {}; }
 
     // Placement inside the parent window (the parent clips what lies outside it).
     virtual Rect bounds() const = 0;
@@ -130,6 +139,11 @@ public:
     virtual void setDropTarget(bool accept) = 0;
     // A script run at the start of every top-level document (the window.external bridge).
     virtual void addUserScript(const std::string& source) = 0;
+    // A script run at the start of every top-level document under `name`,
+    // replacing the one that had that name; with `runNow` it also runs in the
+    // current page at once.
+    virtual void setDocumentScript(const std::string& /*name*/, const std::string& /*source*/,
+                                   bool /*runNow*/) {}
 
     // Finding text in the page: highlights every match of `text` (any letter
     // case, wrapping round) and selects the next one after the current, or

@@ -86,6 +86,8 @@ public:
     virtual void minimise() = 0;
     // Minimised by the user or the program (iconified).
     virtual bool isMinimised() const = 0;
+    // Shows the window restored and in front of the others, with the focus.
+    virtual void present() { show(); }
 
     // Asks for a paint of rect (client coordinates) soon.
     virtual void invalidate(const Rect& rect) = 0;

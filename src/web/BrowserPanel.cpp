@@ -19,12 +19,12 @@ BrowserPanel::~BrowserPanel() {
 }
 
 bool BrowserPanel::Create(platform::BrowserFactory& factory, platform::Window& parent,
-                          platform::MessageBox& messageBox, bool visible) {
+                          platform::MessageBox& messageBox, bool visible, CWebBrowser* opener) {
     std::unique_ptr<platform::ChildWindow> host = factory.createHostWindow();
     bool made = false;
     if (host) {
         parent.addChild(*host);
-        made = m_browser.Create(factory, *host, {0, 0, 100, 100}, m_controlId, *this);
+        made = m_browser.Create(factory, *host, {0, 0, 100, 100}, m_controlId, *this, opener);
         if (!made)
             parent.removeChild(*host);
     }
@@ -126,11 +126,24 @@ void BrowserPanel::SecurityChange(platform::PageSecurity security) {
     m_owner.panelEvents(m_controlId).SecurityChange(security);
 }
 
+void BrowserPanel::ReadyToShow() {
+    m_owner.panelEvents(m_controlId).ReadyToShow();
+}
+
+void BrowserPanel::UserGesture() {
+    m_owner.panelEvents(m_controlId).UserGesture();
+}
+
 bool BrowserPanel::ShowContextMenu(Point screen) {
     return m_site.ShowContextMenu(screen);
 }
 
 void BrowserPanel::WindowChangeRequested(const platform::WindowChangeRequest& request) {
+    // A popup's page moves and sizes its own frame, through the frame's site.
+    if (m_controlId == kPopupViewId) {
+        m_owner.panelEvents(m_controlId).WindowChangeRequested(request);
+        return;
+    }
     // Only the content page may move the main window, and no page resizes it.
     if (m_controlId != kContentPanelId || !m_host)
         return;

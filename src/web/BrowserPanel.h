@@ -28,8 +28,9 @@ public:
     // Makes the panel's window inside `parent` and its control. On failure it
     // says "Unable to create", leaves no window behind and returns false; the
     // frame carries on without the panel.
+    // `opener`: the control whose page asked for this one (a new window's view).
     bool Create(platform::BrowserFactory& factory, platform::Window& parent, platform::MessageBox& messageBox,
-                bool visible);
+                bool visible, CWebBrowser* opener = nullptr);
     bool created() const { return m_host != nullptr; }
     void Destroy();
 
@@ -58,6 +59,8 @@ public:
     void FindResult(unsigned matches) override;
     std::string ProblemPage(const platform::PageProblem& problem) override;
     void SecurityChange(platform::PageSecurity security) override;
+    void ReadyToShow() override;
+    void UserGesture() override;
 
     // Host hooks, answered here.
     bool ShowContextMenu(Point screen) override;

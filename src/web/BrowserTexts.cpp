@@ -14,7 +14,7 @@ struct EnglishText {
     const char* text;
 };
 
-constexpr std::array<EnglishText, 42> kEnglish = {{
+constexpr std::array<EnglishText, 43> kEnglish = {{
     {9100, "The page could not be opened"},
     {9101, "The server's name could not be found. Check the address for typing mistakes."},
     {9102, "The server refused the connection. It may be down, or the address may name the wrong port."},
@@ -58,9 +58,10 @@ constexpr std::array<EnglishText, 42> kEnglish = {{
     {9140,
      "Downloads are still running. Closing now stops them and deletes their unfinished files. Close anyway?"},
     {9141, "Save file"},
+    {9160, "A popup window was blocked."},
 }};
 static_assert(kEnglish.front().id == browser_text::kProblemTitle &&
-              kEnglish.back().id == browser_text::kSaveFileTitle);
+              kEnglish.back().id == browser_text::kPopupBlocked);
 
 } // namespace
 

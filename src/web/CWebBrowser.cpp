@@ -125,6 +125,20 @@ bool CWebBrowser::FullScreen() const {
     return m_control && m_control->fullScreen();
 }
 
+Rect CWebBrowser::RequestedGeometry() const {
+    return m_control ? m_control->requestedGeometry() : Rect{};
+}
+
+void CWebBrowser::AddUserScript(const std::string& source) {
+    if (m_control)
+        m_control->addUserScript(source);
+}
+
+void CWebBrowser::SetDocumentScript(const std::string& name, const std::string& source, bool runNow) {
+    if (m_control)
+        m_control->setDocumentScript(name, source, runNow);
+}
+
 Status CWebBrowser::Navigate2(const std::string& url, int /*flags*/, const std::string& targetFrame,
                               const std::string& postData, const std::string& headers) {
     if (!m_control)

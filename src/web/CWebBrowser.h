@@ -70,6 +70,13 @@ public:
     int ToolBar() const;
     bool MenuBar() const;
     bool FullScreen() const;
+    // The window placement a page asked for with its new window (0: not asked).
+    Rect RequestedGeometry() const;
+    // Scripts of the program's own in the page's world: one run at the start
+    // of every document, and one kept under a name and replaced (and run in
+    // the current page when `runNow`).
+    void AddUserScript(const std::string& source);
+    void SetDocumentScript(const std::string& name, const std::string& source, bool runNow);
     // `flags` are accepted and have no effect here. Posting form data is not
     // supported: a navigation carrying any is refused with an error.
     Status Navigate2(const std::string& url, int flags = 0, const std::string& targetFrame = {},

@@ -2,6 +2,7 @@
 
 #include "platform/BrowserControl.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,12 @@ public:
     }
     void setDropTarget(bool accept) override { dropTarget = accept; }
     void addUserScript(const std::string& source) override { userScripts.push_back(source); }
+    void setDocumentScript(const std::string& name, const std::string& source, bool runNow) override {
+        documentScripts[name] = source;
+        if (runNow)
+            scriptsRun.push_back(source);
+    }
+    Rect requestedGeometry() const override { return geometry; }
     void find(const std::string& text, bool forward) override { finds.push_back({text, forward}); }
     void endFind() override { ++findEnds; }
     void viewSource() override { ++sourceViews; }
@@ -71,6 +78,9 @@ public:
     int execAnswer = 0;
     std::optional<bool> dropTarget;
     std::vector<std::string> userScripts;
+    std::map<std::string, std::string> documentScripts;
+    std::vector<std::string> scriptsRun;
+    Rect geometry;
     std::vector<std::pair<std::string, bool>> finds;
     int findEnds = 0;
     int sourceViews = 0;

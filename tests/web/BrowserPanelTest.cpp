@@ -197,22 +197,18 @@ TEST_F(BrowserPanelTest, ContextMenuIsSuppressedOnlyOverTheShownBillboard) {
 }
 
 TEST_F(BrowserPanelTest, ExternalMessagesReachTheExternalObjectWithTheirBrowser) {
-    struct Recorder : ExternalObject {
-        void onExternalCall(CWebBrowser& b, const std::string& m) override {
-            browser = &b;
-            message = m;
-        }
-        CWebBrowser* browser = nullptr;
-        std::string message;
-    } external;
+    int added = 0;
+    ExternalObject external("http://portal.test:8080/z1000/", "tolva-cache", {[&] { ++added; }, nullptr});
     BrowserPanel withExternal(100, 0, 0, 0, 0, owner, &external);
     ASSERT_TRUE(withExternal.Create(factory, owner.frameWindow, messageBox, true));
-    control().events->ExternalCall("{\"m\":\"AddFavorite\"}");
-    EXPECT_EQ(external.browser, &withExternal.browser());
-    EXPECT_EQ(external.message, "{\"m\":\"AddFavorite\"}");
+    control().pageUrl = "http://portal.test:8080/z1000/page.htm";
+    control().events->ExternalCall("AddFavorite\x1fNews\x1fhttp://news.test/");
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(external.favouriteUrl(), "http://news.test/");
     // Without an external object the message is dropped.
     make(101);
-    control().events->ExternalCall("x");
+    control().events->ExternalCall("AddFavorite\x1fx\x1fy");
+    EXPECT_EQ(added, 1);
 }
 
 } // namespace

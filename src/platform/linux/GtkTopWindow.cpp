@@ -238,6 +238,11 @@ void GtkTopWindow::show() {
     gtk_widget_show(m_window);
 }
 
+void GtkTopWindow::present() {
+    gtk_window_deiconify(GTK_WINDOW(m_window));
+    gtk_window_present(GTK_WINDOW(m_window));
+}
+
 void GtkTopWindow::hide() {
     gtk_widget_hide(m_window);
 }

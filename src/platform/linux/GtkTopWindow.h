@@ -52,6 +52,7 @@ public:
     void setFrameRect(const Rect& rect) override;
     void move(Point topLeft) override;
     void show() override;
+    void present() override;
     void hide() override;
     bool isVisible() const override;
     void minimise() override;

@@ -55,6 +55,29 @@ constexpr const char* kFocusScript = R"JS((function () {
     document.addEventListener('DOMContentLoaded', report);
 })();)JS";
 
+// Mouse presses on what a user clicks to open something (links, pictures,
+// form fields, buttons, spans, divs; not bare text of the page body) are the
+// popup blocker's user gestures. The watcher lives in the program's world and
+// counts only presses the user made (trusted events): a page can neither
+// reach its handler nor make a press of its own count.
+constexpr const char* kGestureHandler = "tolvaGesture";
+constexpr const char* kGestureScript = R"JS((function () {
+    var tags = { IMG: 1, A: 1, AREA: 1, INPUT: 1, BUTTON: 1, SPAN: 1, DIV: 1 };
+    document.addEventListener('mousedown', function (event) {
+        if (!event.isTrusted)
+            return;
+        for (var e = event.target; e && e.nodeType === 1; e = e.parentElement) {
+            var tag = String(e.tagName).toUpperCase();
+            if (tag === 'BODY')
+                return;
+            if (tags[tag]) {
+                window.webkit.messageHandlers.tolvaGesture.postMessage('');
+                return;
+            }
+        }
+    }, true);
+})();)JS";
+
 // window.external's channel; the scripting bridge defines the object itself.
 constexpr const char* kExternalHandler = "external";
 
@@ -278,6 +301,12 @@ struct WebKitBrowserControl::Signals {
         return c->m_events->ShowContextMenu({static_cast<int>(x), static_cast<int>(y)});
     }
 
+    static void readyToShow(WebKitWebView*, gpointer data) {
+        WebKitBrowserControl* c = self(data);
+        if (c->m_events)
+            c->m_events->ReadyToShow();
+    }
+
     static void close(WebKitWebView*, gpointer data) {
         WebKitBrowserControl* c = self(data);
         if (c->m_events)
@@ -306,6 +335,12 @@ struct WebKitBrowserControl::Signals {
 
     static void focusMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
         self(data)->m_activeTag = messageText(result);
+    }
+
+    static void gestureMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
+        WebKitBrowserControl* c = self(data);
+        if (c->m_events)
+            c->m_events->UserGesture();
     }
 
     static void externalMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
@@ -356,6 +391,13 @@ WebKitBrowserControl::WebKitBrowserControl(WebKitBrowserFactory& factory, WebKit
         kFocusWorld, nullptr, nullptr);
     webkit_user_content_manager_add_script(m_scripts.get(), focus);
     webkit_user_script_unref(focus);
+    webkit_user_content_manager_register_script_message_handler_in_world(m_scripts.get(), kGestureHandler,
+                                                                         kFocusWorld);
+    WebKitUserScript* gesture = webkit_user_script_new_for_world(
+        kGestureScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+        kFocusWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_scripts.get(), gesture);
+    webkit_user_script_unref(gesture);
 
     connectSignals();
 }
@@ -372,12 +414,15 @@ void WebKitBrowserControl::connectSignals() {
     g_signal_connect(webkit_web_view_get_back_forward_list(view), "changed",
                      G_CALLBACK(Signals::backForwardListChanged), this);
     g_signal_connect(view, "context-menu", G_CALLBACK(Signals::contextMenu), this);
+    g_signal_connect(view, "ready-to-show", G_CALLBACK(Signals::readyToShow), this);
     g_signal_connect(view, "close", G_CALLBACK(Signals::close), this);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(Signals::webProcessTerminated), this);
     g_signal_connect(m_scripts.get(), "script-message-received::tolvaWindow",
                      G_CALLBACK(Signals::windowMessage), this);
     g_signal_connect(m_scripts.get(), "script-message-received::tolvaFocus",
                      G_CALLBACK(Signals::focusMessage), this);
+    g_signal_connect(m_scripts.get(), "script-message-received::tolvaGesture",
+                     G_CALLBACK(Signals::gestureMessage), this);
     g_signal_connect(m_scripts.get(), "script-message-received::external",
                      G_CALLBACK(Signals::externalMessage), this);
 
@@ -399,6 +444,8 @@ WebKitBrowserControl::~WebKitBrowserControl() {
         gtk_container_remove(GTK_CONTAINER(m_host.get()), widget());
     if (m_dropTargets)
         gtk_target_list_unref(m_dropTargets);
+    for (auto& [name, script] : m_documentScripts)
+        webkit_user_script_unref(script);
     // Destroying the view ends its page now; the last reference, m_view's, frees it.
     gtk_widget_destroy(widget());
 }
@@ -490,6 +537,12 @@ bool WebKitBrowserControl::menuBarVisible() const {
 
 bool WebKitBrowserControl::fullScreen() const {
     return webkit_window_properties_get_fullscreen(webkit_web_view_get_window_properties(m_view.get()));
+}
+
+Rect WebKitBrowserControl::requestedGeometry() const {
+    GdkRectangle geometry{};
+    webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(m_view.get()), &geometry);
+    return {geometry.x, geometry.y, geometry.x + geometry.width, geometry.y + geometry.height};
 }
 
 void WebKitBrowserControl::setBounds(const Rect& bounds) {
@@ -620,6 +673,27 @@ void WebKitBrowserControl::addUserScript(const std::string& source) {
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(m_scripts.get(), script);
     webkit_user_script_unref(script);
+}
+
+} // namespace tolva::platform
+
+namespace tolva::platform {
+
+void WebKitBrowserControl::setDocumentScript(const std::string& name, const std::string& source,
+                                             bool runNow) {
+    auto old = m_documentScripts.find(name);
+    if (old != m_documentScripts.end()) {
+        webkit_user_content_manager_remove_script(m_scripts.get(), old->second);
+        webkit_user_script_unref(old->second);
+        m_documentScripts.erase(old);
+    }
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_scripts.get(), script);
+    m_documentScripts.emplace(name, script);
+    if (runNow)
+        runScript(source);
 }
 
 } // namespace tolva::platform

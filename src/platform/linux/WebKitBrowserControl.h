@@ -4,6 +4,7 @@
 #include "platform/linux/CairoHandles.h"
 #include "platform/linux/WebKitProblemPages.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@ typedef struct _GtkWindow GtkWindow;
 typedef struct _GtkTargetList GtkTargetList;
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
+typedef struct _WebKitUserScript WebKitUserScript;
 
 namespace tolva::platform {
 
@@ -44,11 +46,13 @@ public:
     bool toolBarVisible() const override;
     bool menuBarVisible() const override;
     bool fullScreen() const override;
+    Rect requestedGeometry() const override;
     Rect bounds() const override { return m_bounds; }
     void setBounds(const Rect& bounds) override;
     int exec(BrowserCommand command, bool prompt, std::optional<int> value) override;
     void setDropTarget(bool accept) override;
     void addUserScript(const std::string& source) override;
+    void setDocumentScript(const std::string& name, const std::string& source, bool runNow) override;
     void find(const std::string& text, bool forward) override;
     void endFind() override;
     void viewSource() override;
@@ -78,6 +82,8 @@ private:
     // The drop targets WebKit set up, put back when drops are accepted again.
     GtkTargetList* m_dropTargets = nullptr;
     std::string m_activeTag;
+    // The scripts kept by name (setDocumentScript), each holding a reference.
+    std::map<std::string, WebKitUserScript*> m_documentScripts;
     // The text the find controller searches for now.
     std::string m_findText;
     // The "about:" address whose markup the view shows as about:blank; empty otherwise.

@@ -1,0 +1,183 @@
+#include "frames/PopupFrame.h"
+
+#include "frames/PopupFrames.h"
+#include "frames/WebMail.h"
+#include "ids/ControlIds.h"
+#include "ids/LanguageResources.h"
+#include "ids/Messages.h"
+
+#include "fakes/FakeBrowserControl.h"
+#include "fakes/FakeGraphics.h"
+#include "fakes/FakeMessageBox.h"
+#include "fakes/FakeUiLoop.h"
+#include "fakes/FakeWindow.h"
+#include "platform/MemoryRegistry.h"
+#include "settings/Settings.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace tolva::test {
+namespace {
+
+TEST(PopupFramePlacement, FullAndBareLooksStayOnTheWorkArea) {
+    struct Case {
+        const char* what;
+        bool bare;
+        Rect requested;
+        Rect placed;
+    };
+    const Rect work{0, 0, 1280, 1000};
+    // The bare look's frame adds 4 left, 26 top, 4 right and 4 bottom.
+    const Case cases[] = {
+        {"a bare page area at the place asked for", true, {100, 80, 500, 380}, {100, 80, 508, 410}},
+        {"no size asked for: 200 x 300", true, {50, 60, 50, 60}, {50, 60, 258, 390}},
+        {"off screen to the left and top", true, {-900, -50, -500, 250}, {0, 0, 408, 330}},
+        {"past the right and bottom edges", true, {1200, 900, 1600, 1200}, {872, 670, 1280, 1000}},
+        {"larger than the screen", true, {0, 0, 5000, 4000}, {0, 0, 1280, 1000}},
+        {"the full look's fixed place, kept on screen", false, {300, 300, 400, 400}, {0, 93, 798, 653}},
+    };
+    for (const Case& c : cases) {
+        PopupPlacementInput input{c.bare, c.requested, 4, 26, 4, 4, work};
+        EXPECT_EQ(popupFrameRect(input), c.placed) << c.what;
+    }
+    // A monitor that does not start at 0, 0.
+    EXPECT_EQ(clampToArea({0, 0, 100, 100}, {1280, 24, 2560, 1024}), (Rect{1280, 24, 1380, 124}));
+}
+
+class NoStrings : public platform::LanguageStrings {
+public:
+    std::string string(int) const override { return {}; }
+};
+
+// Popup frames made with the shipped default skin, fake windows and fake controls.
+class PopupFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto loaded = SkinPackage::load(std::filesystem::path(TOLVA_INSTALL_DIR) / "skin" / "default.dll",
+                                        LaunchMode::Primary);
+        ASSERT_TRUE(loaded) << loaded.error();
+        skin = std::move(*loaded);
+        popups = std::make_unique<PopupFrames>(
+            PopupFrames::Services{graphics, loop, messageBox, factory, strings,
+                                  [this] {
+                                      auto window = std::make_unique<FakeWindow>(Rect{0, 0, 0, 0});
+                                      windows.push_back(window.get());
+                                      return window;
+                                  }},
+            *skin);
+        popups->setBlocker([this] { return blocker; });
+    }
+    FakeBrowserControl& control() { return *factory.controls.back(); }
+
+    FakeGraphics graphics;
+    FakeUiLoop loop;
+    FakeMessageBox messageBox;
+    FakeBrowserFactory factory;
+    NoStrings strings;
+    std::unique_ptr<SkinPackage> skin;
+    std::vector<FakeWindow*> windows;
+    std::unique_ptr<PopupFrames> popups;
+    bool blocker = true;
+};
+
+TEST_F(PopupFrameTest, AScriptWindowWithoutBarsGetsTheBareLookAtItsSize) {
+    PopupFrame::Options options;
+    options.scriptOpened = true;
+    PopupFrame* frame = popups->open(options);
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(windows.back()->visible) << "nothing shows before the page says how";
+    control().toolBar = false;
+    control().menuBar = false;
+    control().geometry = {100, 80, 500, 380};
+    control().events->ReadyToShow();
+    EXPECT_TRUE(frame->layoutBuilt());
+    EXPECT_TRUE(frame->bare());
+    EXPECT_EQ(windows.back()->frame, (Rect{100, 80, 508, 410}));
+    EXPECT_TRUE(windows.back()->visible);
+    // The view fills the page area inside the frame.
+    EXPECT_EQ(factory.hosts.back()->bounds, (Rect{4, 26, 404, 326}));
+}
+
+TEST_F(PopupFrameTest, AWindowWithAToolBarGetsTheFullLook) {
+    PopupFrame::Options options;
+    options.scriptOpened = true;
+    PopupFrame* frame = popups->open(options);
+    ASSERT_TRUE(frame);
+    control().events->NavigateComplete2("http://x.test/", true);
+    EXPECT_FALSE(frame->bare());
+    EXPECT_EQ(windows.back()->frame, (Rect{0, 93, 798, 653}));
+}
+
+TEST_F(PopupFrameTest, PagesOfAPopupFollowThePolicyAndCloseTheirWindowOnce) {
+    PopupFrame::Options options;
+    options.scriptOpened = true;
+    PopupFrame* frame = popups->open(options);
+    ASSERT_TRUE(frame);
+    FakeBrowserControl& view = control();
+    view.events->NavigateComplete2("http://x.test/", true);
+
+    // With the blocker on and no click: blocked, and the status line says so.
+    bool cancel = false;
+    EXPECT_EQ(view.events->NewWindow2({"http://y.test/", false}, cancel), nullptr);
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(frame->statusText(), "A popup window was blocked.");
+    EXPECT_EQ(popups->count(), 1u);
+
+    // A press on a link opens one window, and only one.
+    view.events->UserGesture();
+    cancel = false;
+    platform::BrowserControl* opened = view.events->NewWindow2({"http://y.test/", true}, cancel);
+    EXPECT_FALSE(cancel);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(factory.controls.back()->related, &view) << "the new view shares its opener's process";
+    EXPECT_EQ(popups->count(), 2u);
+    cancel = false;
+    EXPECT_EQ(view.events->NewWindow2({"http://z.test/", true}, cancel), nullptr);
+    EXPECT_TRUE(cancel);
+
+    // window.close: the frame closes once and is destroyed after its message.
+    view.events->WindowClosing();
+    view.events->WindowClosing();
+    loop.runPending();
+    EXPECT_EQ(popups->count(), 1u);
+    EXPECT_FALSE(windows[0]->visible);
+}
+
+TEST_F(PopupFrameTest, WebMailIsFoundByItsTitleAndOpensWhereItLastClosed) {
+    testing::TempFolder folder;
+    Settings settings(folder / "tqc.pos");
+    ASSERT_TRUE(settings.writeField(field::kReportingBase, "http://portal.test/"));
+    ASSERT_TRUE(settings.writeField(field::kWebMailPath, "mail/webmail.htm"));
+    ASSERT_TRUE(settings.writeField(field::kWebMailTitle, "Portal Mail"));
+    platform::MemoryRegistry registry;
+    WebMail mail(*popups, settings, &registry);
+
+    PopupFrame* first = mail.open();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(control().navigations.back().url, "http://portal.test/mail/webmail.htm");
+    control().events->NavigateComplete2("http://portal.test/mail/webmail.htm", true);
+    EXPECT_EQ(windows.back()->frame, WebMail::kDefaultPlacement);
+    control().events->TitleChange("Inbox");
+    EXPECT_EQ(first->title(), "Portal Mail - Inbox");
+    EXPECT_EQ(mail.open(), first) << "found again by its title";
+    EXPECT_EQ(popups->count(), 1u);
+
+    // Compose: the web mail window is minimised and its page opens the form.
+    mail.compose();
+    EXPECT_EQ(windows.back()->minimiseCount, 1);
+    EXPECT_EQ(control().navigations.back().url, WebMail::kComposeScript);
+
+    // Closed by its close button (0x469), it opens next time where it was.
+    windows.back()->frame = {200, 150, 900, 700};
+    platform::Message closeMessage{kCloseFrame, 0, 0, nullptr};
+    first->onMessage(closeMessage);
+    loop.runPending();
+    EXPECT_EQ(popups->count(), 0u);
+    ASSERT_TRUE(mail.open());
+    control().events->NavigateComplete2("http://portal.test/mail/webmail.htm", true);
+    EXPECT_EQ(windows.back()->frame, (Rect{200, 150, 900, 700}));
+}
+
+} // namespace
+} // namespace tolva::test
