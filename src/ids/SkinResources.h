@@ -71,7 +71,6 @@ constexpr int kSmallIcons = 874;    // the lock and other small pictures: 16-pix
 // top-right, bottom-left, bottom-right.
 constexpr std::array<int, 16> kPopupBareBorder = {300, 302, 301, 322, 320, 321, 332, 330,
                                                   331, 310, 312, 311, 400, 401, 402, 403};
-constexpr int kIndicatorImages = 700; // the pictures the mail and messenger buttons show their counts with
 } // namespace skin_bitmap
 
 // What the skin chooser shows of the skins.
