@@ -4,7 +4,6 @@
 
 #include "frames/MainFrame.h"
 
-#include "frames/BrowserPreferences.h"
 #include "frames/ElementMenu.h"
 #include "frames/NoticeDialogs.h"
 #include "frames/PanelQuery.h"

@@ -1,9 +1,9 @@
 #include "frames/WebMail.h"
 
-#include "frames/BrowserPreferences.h"
 #include "frames/FramePlacement.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
+#include "settings/BrowserPreferences.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFields.h"
 
@@ -53,7 +53,7 @@ Rect WebMail::savedPlacement() const {
     if (!m_registry)
         return kDefaultPlacement;
     auto value =
-        m_registry->queryValue(platform::RootKey::CurrentUser, kBrowserPreferencesKey, kPlacementValue);
+        m_registry->queryValue(platform::RootKey::CurrentUser, browser_preferences::kKey, kPlacementValue);
     if (!value || value->type != platform::ValueType::String)
         return kDefaultPlacement;
     return parseStoredPlacement(value->text).value_or(kDefaultPlacement);
@@ -63,7 +63,7 @@ void WebMail::savePlacement(const Rect& rect) {
     if (!m_registry)
         return;
     Status stored =
-        m_registry->setValue(platform::RootKey::CurrentUser, kBrowserPreferencesKey, kPlacementValue,
+        m_registry->setValue(platform::RootKey::CurrentUser, browser_preferences::kKey, kPlacementValue,
                              platform::RegistryValue::string(formatStoredPlacement(rect)));
     if (!stored)
         platform::logLine("the web mail window's place was not stored: " + stored.error());

@@ -79,7 +79,6 @@ public:
     void setHelpHandler(std::function<void(int)> handler) override { onHelp = std::move(handler); }
     void setTopmost(bool value) override { topmost = value; }
     void setAutoClose(bool value) override { autoClose = value; }
-    void setProgress(int id, int percent) override { controls[id].progress = percent; }
     int runModal(std::function<void(int)> onCommand) override {
         if (onShow)
             onShow();
@@ -170,14 +169,13 @@ private:
             to.setHelpHandler(std::move(handler));
         }
         void setTopmost(bool value) override { to.setTopmost(value); }
-        void setProgress(int id, int percent) override { to.setProgress(id, percent); }
         void setAutoClose(bool value) override { to.setAutoClose(value); }
         int runModal(std::function<void(int)> onCommand) override {
             return to.runModal(std::move(onCommand));
         }
         void end(int value) override { to.end(value); }
-        bool showModeless(std::function<void(int)> onCommand, std::function<void(int)> /*onEnded*/) override {
-            return to.showModeless(std::move(onCommand));
+        bool showModeless(std::function<void(int)> onCommand, std::function<void(int)> onEnded) override {
+            return to.showModeless(std::move(onCommand), std::move(onEnded));
         }
         FakeTemplateDialog& to;
     };
