@@ -128,4 +128,35 @@ sleep 1
 shot deleted
 same "after the delete" "1|Work||0|0" "$(stored)"
 
+# --- 8. A buddy added from the root's context menu: the buddy dialog, then a buddy node.
+click $tree_x "$(row_y 0)" 3
+sleep 1
+xdotool key --delay 150 Down Down Down Down Down Down Down Down Down Return
+focus "Buddy" && { xdotool type --delay 20 bob; xdotool key Tab; xdotool type --delay 20 Bobby; xdotool key Return; }
+wait_for 30 at_least "e=bud&f=a&uid=alice&bud=bob&des=Bobby" 1 || fail "the new buddy did not reach the portal"
+focus "Tolva Browser" && xdotool key Return
+sleep 1
+same "the buddy" "alice|bob|Bobby" "$(sqlite3 "$work/portal/portal.sqlite" "SELECT owner, buddy, des FROM buddies")"
+
+# --- 9. A link handed to the buddy: the page added again, then dragged onto the buddy.
+# The rows are: the root, Work, Bobby, the new link.
+click $tree_x "$(row_y 0)"
+click $addfavour_x $toolbar_y
+wait_for 30 at_least "e=urlu&f=i&uid=alice&t=N" 2 || fail "adding the page again did not reach the portal"
+focus "Tolva Browser" && xdotool key Return
+sleep 1
+shot buddy
+xdotool mousemove --sync $((X + tree_x)) $((Y + $(row_y 3))) mousedown 1
+for step in 4 8 12 16 20; do
+    xdotool mousemove --sync $((X + tree_x + 4)) $((Y + $(row_y 3) - step))
+    sleep 0.1
+done
+xdotool mousemove --sync $((X + tree_x + 4)) $((Y + $(row_y 2))) mouseup 1
+wait_for 30 at_least "e=urlu&f=i&uid=alice&t=N&d=.*&send=s&bud=bob" 1 || fail "the link was not sent to the buddy"
+focus "Tolva Browser" && xdotool key Return
+# Bob signs in and finds it at the top of his tree.
+bob_tree=$(servlet "e=log&f=l&uid=bob&wpassw=secret" | tail -n +6)
+sent_id=$(sqlite3 "$work/portal/portal.sqlite" "SELECT id FROM items WHERE owner = 'bob'")
+same "what bob signs in to" "$(line_of "$sent_id" "$link" "$page" N)" "$bob_tree"
+
 [[ $failures -eq 0 ]] && echo "favourites: all checks passed"; exit $((failures > 0))
