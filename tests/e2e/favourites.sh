@@ -12,15 +12,6 @@ mkdir -p "$shots"
 shot() { import -window root "$shots/favourites-$1.png"; }
 click() { xdotool mousemove --sync $((X + $1)) $((Y + $2)) click "${3:-1}"; }
 geometry() { eval "$(xdotool getwindowgeometry --shell "$(window_id)")"; }
-has_window() { [[ -n $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]]; }
-# focus TITLE: waits for the window and gives it the keyboard.
-focus() {
-    wait_for 40 has_window "$1" || { fail "no window \"$1\""; return 1; }
-    local id
-    id=$(xdotool search --onlyvisible --name "^$1\$" | tail -n 1)
-    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-    sleep 0.3
-}
 at_least() { [[ $(grep -c "$1" "$log") -ge $2 ]]; }
 servlet() { curl -fsS "http://$address/servlet/my?$1"; }
 # What the portal lets a buddy see of alice's top level and of one of her categories.
