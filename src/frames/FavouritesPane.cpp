@@ -17,15 +17,6 @@ namespace {
 // The skin's image list of the favourites tree.
 constexpr int kFavouritesImages = 700;
 
-// The skin's favourites side-panel bar, or -1.
-int favouritesBar(const SkinLayout& layout) {
-    const std::vector<SkinBar>& bars = layout.model().bars;
-    for (size_t i = 0; i < bars.size(); ++i)
-        if (bars[i].type == BarType::Panel && bars[i].panel == PanelKind::Favourites)
-            return static_cast<int>(i);
-    return -1;
-}
-
 } // namespace
 
 FavouritesPane::FavouritesPane(Services services) : m_services(std::move(services)) {}
@@ -89,7 +80,7 @@ void FavouritesPane::showShare(const std::string& text) {
 
 bool FavouritesPane::open() {
     MainFrame& frame = m_services.frame;
-    const int bar = favouritesBar(frame.layout());
+    const int bar = sidePanelBar(frame.layout(), PanelKind::Favourites);
     if (bar < 0 || !frame.tree())
         return false;
     FavouritesTree& favourites = tree();

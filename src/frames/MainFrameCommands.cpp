@@ -75,11 +75,7 @@ std::string fillText(std::string text, const std::string& s, unsigned u) {
 
 // The skin's "web" side-panel bar, or -1.
 int webSideBar(const SkinLayout& layout) {
-    const std::vector<SkinBar>& bars = layout.model().bars;
-    for (size_t i = 0; i < bars.size(); ++i)
-        if (bars[i].type == BarType::Panel && bars[i].panel == PanelKind::Web)
-            return static_cast<int>(i);
-    return -1;
+    return sidePanelBar(layout, PanelKind::Web);
 }
 
 // Places the find bar along the content area's bottom; the content gives up the room.

@@ -4,6 +4,14 @@
 
 namespace tolva {
 
+int sidePanelBar(const SkinLayout& layout, PanelKind kind) {
+    const std::vector<SkinBar>& bars = layout.model().bars;
+    for (size_t i = 0; i < bars.size(); ++i)
+        if (bars[i].type == BarType::Panel && bars[i].panel == kind)
+            return static_cast<int>(i);
+    return -1;
+}
+
 void SidePanel::setWidth(int width, const SkinSettings& skin) {
     width = std::max(width, skin.sidePanelMinimum);
     // A damaged profile value must not push the content panel off the window.

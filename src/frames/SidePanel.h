@@ -12,6 +12,9 @@ namespace tolva {
 // others the favourites and history tree; the splitter stands at its right.
 // This keeps which bar is open, its width and the values the profile keeps;
 // the frame shows and places the windows.
+// The skin's first side-panel bar of the kind, or -1.
+int sidePanelBar(const SkinLayout& layout, PanelKind kind);
+
 class SidePanel {
 public:
     static constexpr int kDefaultWidth = 140;

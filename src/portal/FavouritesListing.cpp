@@ -67,7 +67,8 @@ std::vector<FavouriteRecord> parseFavouritesListing(std::string_view text) {
             record.flag = line(i + 3) == "Y";
         }
         i += 4;
-        if (valid)
+        // A link without an address leads nowhere: it is as malformed as a bad id.
+        if (valid && !(record.kind == FavouriteRecord::Kind::Link && record.address.empty()))
             records.push_back(std::move(record));
     }
     return records;

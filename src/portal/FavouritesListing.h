@@ -24,7 +24,8 @@ struct FavouriteRecord {
     bool flag = false;   // "Y"
 };
 
-// The records of a listing; a record whose id is not a decimal number is skipped whole, and a
+// The records of a listing; a record whose id is not a decimal number (or a link without an
+// address) is skipped whole, and a
 // record cut short by the end of the text is dropped.
 std::vector<FavouriteRecord> parseFavouritesListing(std::string_view text);
 

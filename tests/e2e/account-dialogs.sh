@@ -21,15 +21,6 @@ cleanup() {
 trap cleanup EXIT
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "$0")/lib.sh"
-has_window() { [[ -n $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]]; }
-# focus TITLE: waits for the window and gives it the keyboard.
-focus() {
-    wait_for 40 has_window "$1" || { fail "no window \"$1\""; return 1; }
-    local id
-    id=$(xdotool search --onlyvisible --name "^$1\$" | tail -n 1)
-    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-    sleep 0.3
-}
 shot() { [[ -n "$shots" ]] && mkdir -p "$shots" && import -window root "$shots/$1.png"; }
 typed() { xdotool type --delay 20 "$1"; }
 key() { xdotool key --delay 60 "$@"; }

@@ -12,15 +12,6 @@ mkdir -p "$shots"
 shot() { import -window root "$shots/favourites-$1.png"; }
 click() { xdotool mousemove --sync $((X + $1)) $((Y + $2)) click "${3:-1}"; }
 geometry() { eval "$(xdotool getwindowgeometry --shell "$(window_id)")"; }
-has_window() { [[ -n $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]]; }
-# focus TITLE: waits for the window and gives it the keyboard.
-focus() {
-    wait_for 40 has_window "$1" || { fail "no window \"$1\""; return 1; }
-    local id
-    id=$(xdotool search --onlyvisible --name "^$1\$" | tail -n 1)
-    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-    sleep 0.3
-}
 at_least() { [[ $(grep -c "$1" "$log") -ge $2 ]]; }
 servlet() { curl -fsS "http://$address/servlet/my?$1"; }
 # What the portal lets a buddy see of alice's top level and of one of her categories.
@@ -127,5 +118,36 @@ wait_for 30 at_least "e=urlu&f=r&uid=alice" 1 || fail "the delete did not reach 
 sleep 1
 shot deleted
 same "after the delete" "1|Work||0|0" "$(stored)"
+
+# --- 8. A buddy added from the root's context menu: the buddy dialog, then a buddy node.
+click $tree_x "$(row_y 0)" 3
+sleep 1
+xdotool key --delay 150 Down Down Down Down Down Down Down Down Down Return
+focus "Buddy" && { xdotool type --delay 20 bob; xdotool key Tab; xdotool type --delay 20 Bobby; xdotool key Return; }
+wait_for 30 at_least "e=bud&f=a&uid=alice&bud=bob&des=Bobby" 1 || fail "the new buddy did not reach the portal"
+focus "Tolva Browser" && xdotool key Return
+sleep 1
+same "the buddy" "alice|bob|Bobby" "$(sqlite3 "$work/portal/portal.sqlite" "SELECT owner, buddy, des FROM buddies")"
+
+# --- 9. A link handed to the buddy: the page added again, then dragged onto the buddy.
+# The rows are: the root, Work, Bobby, the new link.
+click $tree_x "$(row_y 0)"
+click $addfavour_x $toolbar_y
+wait_for 30 at_least "e=urlu&f=i&uid=alice&t=N" 2 || fail "adding the page again did not reach the portal"
+focus "Tolva Browser" && xdotool key Return
+sleep 1
+shot buddy
+xdotool mousemove --sync $((X + tree_x)) $((Y + $(row_y 3))) mousedown 1
+for step in 4 8 12 16 20; do
+    xdotool mousemove --sync $((X + tree_x + 4)) $((Y + $(row_y 3) - step))
+    sleep 0.1
+done
+xdotool mousemove --sync $((X + tree_x + 4)) $((Y + $(row_y 2))) mouseup 1
+wait_for 30 at_least "e=urlu&f=i&uid=alice&t=N&d=.*&send=s&bud=bob" 1 || fail "the link was not sent to the buddy"
+focus "Tolva Browser" && xdotool key Return
+# Bob signs in and finds it at the top of his tree.
+bob_tree=$(servlet "e=log&f=l&uid=bob&wpassw=secret" | tail -n +6)
+sent_id=$(sqlite3 "$work/portal/portal.sqlite" "SELECT id FROM items WHERE owner = 'bob'")
+same "what bob signs in to" "$(line_of "$sent_id" "$link" "$page" N)" "$bob_tree"
 
 [[ $failures -eq 0 ]] && echo "favourites: all checks passed"; exit $((failures > 0))

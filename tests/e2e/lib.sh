@@ -11,3 +11,13 @@ wait_for() {
     done
     return 1
 }
+# has_window TITLE: a visible window of exactly that title exists.
+has_window() { [[ -n $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]]; }
+# focus TITLE: waits for the window and gives it the keyboard.
+focus() {
+    wait_for 40 has_window "$1" || { fail "no window \"$1\""; return 1; }
+    local id
+    id=$(xdotool search --onlyvisible --name "^$1\$" | tail -n 1)
+    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+    sleep 0.3
+}

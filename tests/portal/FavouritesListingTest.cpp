@@ -49,6 +49,7 @@ TEST(FavouritesListing, ReadsRecordsAsTheirFourthLineSays) {
         {"x1\nBad\nN\n\n5\nGood\nN\n\n", "C(5,Good,N)"},
         {"99999999999999\nHuge\nN\n\n6\nOk\nN\n\n", "C(6,Ok,N)"},
         {"$\nNobody\n$eve\nEve\n", "B(eve,Eve)"},
+        {"8\nNowhere\n\nY\n9\nThere\nhttp://t/\nN\n", "L(9,There,http://t/,N)"},
         // Cut short: what is incomplete is dropped, nothing is read out of bounds.
         {"1\nNews", ""},
         {"$bob", ""},
