@@ -100,7 +100,8 @@ std::string gallery(const PageContext& c, std::string_view title, std::string_vi
         std::string picture;
         if (c.request.downloads.find(preview))
             picture = "<a href=\"" + htmlEscape(target) + "\"><img class=\"preview\" src=\"" +
-                      std::string(kDownloadPath) + htmlEscape(preview) + "\" alt=\"\"></a>";
+                      c.request.baseAddress + std::string(kDownloadPath) + htmlEscape(preview) +
+                      "\" alt=\"\"></a>";
         content += card(displayName(name), picture + "<p class=\"muted\">" + htmlEscape(name) +
                                                "</p><a class=\"button\" href=\"" + htmlEscape(target) +
                                                "\">Install</a>");

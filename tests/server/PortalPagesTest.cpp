@@ -53,7 +53,10 @@ TEST_F(PortalPages, ServeEveryPageWithOnlyThisPortalsAddresses) {
     for (const PageCase& page : kPages) {
         std::string html = get(page.target);
         EXPECT_NE(html.find(page.marker), std::string::npos) << page.target << "\n" << html.substr(0, 300);
-        EXPECT_EQ(html.find("<img"), std::string::npos) << page.target;
+        // Only the galleries show pictures: each package's preview.
+        if (std::string(page.target).find("ravevivi_") == std::string::npos) {
+            EXPECT_EQ(html.find("<img"), std::string::npos) << page.target;
+        }
         for (std::sregex_iterator it(html.begin(), html.end(), address), end; it != end; ++it) {
             std::string target = (*it)[1];
             if (std::string(page.target).find("translate") != std::string::npos &&
