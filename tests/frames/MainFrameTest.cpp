@@ -1196,7 +1196,7 @@ TEST_F(MainFrameCommandTest, FeaturesNotBuiltYetSayTheyAreNotAvailable) {
     auto frame = makeFrame();
     ASSERT_TRUE(frame->create());
     for (platform::MessageId id :
-         {kHistory, kWebMail, kMessenger, kCustomiseToolbar, kSharePage, kFavouritesPane}) {
+         {kHistory, kWebMail, kMessenger, kCustomiseToolbar, kFavouritesPane}) {
         const size_t before = messageBox.shown.size();
         send(*frame, message(id));
         EXPECT_EQ(messageBox.shown.size(), before + 1) << std::hex << id;
