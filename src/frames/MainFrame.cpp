@@ -69,7 +69,7 @@ public:
         m_frame.screenNavigation(m_controlId, request, cancel);
     }
     platform::BrowserControl* NewWindow2(const platform::NewWindowRequest& request, bool& cancel) override {
-        return m_frame.newWindow(m_controlId, request.url, cancel);
+        return m_frame.newWindow(m_controlId, request, cancel);
     }
     void UserGesture() override {
         if (m_controlId == kContentPanelId)
@@ -818,7 +818,8 @@ bool MainFrame::routeMultiTarget(int, const platform::NavigationRequest& request
     return handled;
 }
 
-platform::BrowserControl* MainFrame::newWindow(int controlId, const std::string& url, bool& cancel) {
+platform::BrowserControl* MainFrame::newWindow(int controlId, const platform::NewWindowRequest& request,
+                                               bool& cancel) {
     PopupPolicyInput input;
     input.requester = controlId == kContentPanelId  ? PopupRequester::Content
                       : controlId == kHiddenPanelId ? PopupRequester::Hidden
@@ -837,7 +838,7 @@ platform::BrowserControl* MainFrame::newWindow(int controlId, const std::string&
         // The user sees that something was stopped, and can allow popups.
         if (verdict == PopupVerdict::Blocked) {
             setStatusText(browserText(m_setup.language, browser_text::kPopupBlocked));
-            platform::logLine("the popup blocker stopped a window for " + url);
+            platform::logLine("the popup blocker stopped a window for " + request.url);
         }
         return nullptr;
     }
@@ -848,6 +849,7 @@ platform::BrowserControl* MainFrame::newWindow(int controlId, const std::string&
     }
     PopupFrame::Options options;
     options.scriptOpened = true;
+    options.bareForced = popupWindowRequested(request.features);
     PopupFrame* frame = m_setup.popups->open(std::move(options), &requester->browser());
     CWebBrowser* browser = frame ? frame->browser() : nullptr;
     if (!browser) {

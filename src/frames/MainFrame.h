@@ -458,7 +458,8 @@ private:
     // Whether a link that fills other panels was sent there instead.
     bool routeMultiTarget(int controlId, const platform::NavigationRequest& request);
     // A page in a panel asked for a new window: the popup policy decides.
-    platform::BrowserControl* newWindow(int controlId, const std::string& url, bool& cancel);
+    platform::BrowserControl* newWindow(int controlId, const platform::NewWindowRequest& request,
+                                        bool& cancel);
     void startLinkLogin(const std::string& url);
     // The portal panels' caches, when the frame has a portal to fill them from.
     void createPageCaches();

@@ -66,13 +66,16 @@ public:
         // A script link counts as a user action for the popup policy.
         m_frame.m_userGesture = request.topLevel && request.url.find("javascript:") != std::string::npos;
     }
-    platform::BrowserControl* NewWindow2(const platform::NewWindowRequest&, bool& cancel) override {
-        return m_frame.newWindow(cancel);
+    platform::BrowserControl* NewWindow2(const platform::NewWindowRequest& request, bool& cancel) override {
+        return m_frame.newWindow(popupWindowRequested(request.features), cancel);
     }
     void NavigateComplete2(const std::string&, bool) override {
         m_frame.m_firstNavigationDone = true;
         m_frame.m_userGesture = false;
-        m_frame.buildLayout();
+        // A page's new window knows its window features only once it is
+        // ready to show (its first commit may come before that).
+        if (!m_frame.m_options.scriptOpened)
+            m_frame.buildLayout();
     }
     void DocumentComplete(const std::string& url, bool topLevel) override {
         m_frame.m_userGesture = false;
@@ -279,7 +282,7 @@ void PopupFrame::pageTitleChanged(const std::string& title) {
 // ---------------------------------------------------------------------------
 // New windows from the popup's own page
 
-platform::BrowserControl* PopupFrame::newWindow(bool& cancel) {
+platform::BrowserControl* PopupFrame::newWindow(bool bare, bool& cancel) {
     PopupPolicyInput input;
     input.requester = PopupRequester::Popup;
     input.closing = m_closing;
@@ -296,7 +299,7 @@ platform::BrowserControl* PopupFrame::newWindow(bool& cancel) {
     }
     m_firstNavigationDone = true;
     m_userGesture = false;
-    PopupFrame* opened = m_host.openScriptPopup(*this);
+    PopupFrame* opened = m_host.openScriptPopup(*this, bare);
     CWebBrowser* browser = opened ? opened->browser() : nullptr;
     if (!browser) {
         cancel = true;

@@ -28,7 +28,8 @@ public:
     virtual bool popupBlocker() const = 0;
     // A page in `opener` asked for a window the policy permits: a new frame
     // whose view the page opens in, or null.
-    virtual PopupFrame* openScriptPopup(PopupFrame& opener) = 0;
+    // `bare`: the page asked for a popup window (no bars, at its size).
+    virtual PopupFrame* openScriptPopup(PopupFrame& opener, bool bare) = 0;
     // The frame has closed; the host destroys it once its message has returned.
     virtual void popupClosed(PopupFrame& frame) = 0;
     virtual const platform::LanguageStrings& language() const = 0;
@@ -144,7 +145,7 @@ private:
     void setProgress(int percent);
     void setLock(bool shown);
     void pageTitleChanged(const std::string& title);
-    platform::BrowserControl* newWindow(bool& cancel);
+    platform::BrowserControl* newWindow(bool bare, bool& cancel);
 
     Services m_services;
     SkinPackage& m_skin;

@@ -19,8 +19,14 @@ PopupFrames::PopupFrames(Services services, SkinPackage& skin)
     : m_services(std::move(services)), m_skin(&skin), m_id(m_services.loop.attach(*this)) {}
 
 PopupFrames::~PopupFrames() {
-    closeAll();
-    destroyClosed();
+    // The frames go without their close handling: whoever they would tell
+    // (the web mail's placement) may be gone already. The main frame's exit
+    // closed them properly before.
+    for (const std::unique_ptr<Entry>& entry : m_frames) {
+        if (m_services.windowGone)
+            m_services.windowGone(entry->frame->id());
+    }
+    m_frames.clear();
     m_services.loop.detach(m_id);
 }
 
@@ -42,9 +48,10 @@ PopupFrame* PopupFrames::open(PopupFrame::Options options, CWebBrowser* opener) 
     return frame;
 }
 
-PopupFrame* PopupFrames::openScriptPopup(PopupFrame& opener) {
+PopupFrame* PopupFrames::openScriptPopup(PopupFrame& opener, bool bare) {
     PopupFrame::Options options;
     options.scriptOpened = true;
+    options.bareForced = bare;
     return open(std::move(options), opener.browser());
 }
 

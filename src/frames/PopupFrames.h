@@ -47,7 +47,7 @@ public:
 
     // --- PopupFrameHost ---------------------------------------------------------
     bool popupBlocker() const override { return m_blocker && m_blocker(); }
-    PopupFrame* openScriptPopup(PopupFrame& opener) override;
+    PopupFrame* openScriptPopup(PopupFrame& opener, bool bare) override;
     void popupClosed(PopupFrame& frame) override;
     const platform::LanguageStrings& language() const override { return m_services.language; }
 

@@ -13,6 +13,11 @@ namespace tolva::platform {
 class BrowserControl;
 class PageSource;
 
+// Page scripts of the program's own hand a message to the program by
+// dispatching a CustomEvent of this type on the document whose detail is the
+// channel's name, 0x1D and the text; "external" is window.external's channel.
+inline constexpr const char* kPageMessageEvent = "tolva-message";
+
 // One navigation the control is about to start, for the host to allow or cancel.
 struct NavigationRequest {
     std::string url;
@@ -27,6 +32,8 @@ struct NavigationRequest {
 struct NewWindowRequest {
     std::string url;
     bool userGesture = false;
+    // The window features the page's window.open named ("width=400,toolbar=no"); empty for a link.
+    std::string features;
 };
 
 // A page's request to move or size the window it lives in (window.moveTo and friends).

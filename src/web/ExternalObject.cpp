@@ -1,6 +1,7 @@
 #include "web/ExternalObject.h"
 
 #include "ids/ExternalDispatch.h"
+#include "platform/BrowserControl.h"
 #include "platform/ScriptString.h"
 #include "web/CWebBrowser.h"
 
@@ -134,11 +135,6 @@ std::string ExternalObject::bridgeScript() const {
            platform::quotedScriptString(m_cacheScheme + ":") + R"JS(;
     if (location.origin !== origin && location.protocol !== cache)
         return;
-    var handlers = window.webkit && window.webkit.messageHandlers;
-    var channel = handlers && handlers[)JS" +
-           platform::quotedScriptString(kChannel) + R"JS(];
-    if (!channel)
-        return;
     var rules = )JS" +
            rules + R"JS(;
     var state = { url: '', title: '' };
@@ -162,7 +158,10 @@ std::string ExternalObject::bridgeScript() const {
         var parts = [name];
         for (var i = 0; i < args.length; ++i)
             parts.push(String(args[i]));
-        channel.postMessage(parts.join('\x1f'));
+        document.dispatchEvent(new CustomEvent()JS" +
+           platform::quotedScriptString(platform::kPageMessageEvent) + R"JS(,
+            { detail: )JS" +
+           platform::quotedScriptString(kChannel) + R"JS( + '\x1d' + parts.join('\x1f') }));
     };
     var external = new Proxy({}, {
         get: function (target, name) {

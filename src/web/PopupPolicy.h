@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace tolva {
 
 // Which kind of browser asked for a new window.
@@ -39,5 +41,11 @@ enum class PopupVerdict {
 // gesture that allowed it (one gesture opens one window) and counts as the
 // frame's first navigation; the caller does both when the verdict is Open.
 PopupVerdict decidePopup(const PopupPolicyInput& input);
+
+// Whether window.open's features ask for a popup window (one without tool
+// bar and menu bar, at the size it names): as browsers read them, any of
+// "popup", neither "location" nor "toolbar", no "menubar", "resizable",
+// "scrollbars" or "status". An empty text (a link's new window) asks for none.
+bool popupWindowRequested(std::string_view features);
 
 } // namespace tolva

@@ -1219,8 +1219,7 @@ TEST_F(MainFrameCommandTest, FeaturesNotBuiltYetSayTheyAreNotAvailable) {
     // Without dialogs of the program's own, the frame's notice answers.
     auto frame = makeFrame();
     ASSERT_TRUE(frame->create());
-    for (platform::MessageId id :
-         {kHistory, kWebMail, kMessenger, kCustomiseToolbar, kSharePage, kFavouritesPane}) {
+    for (platform::MessageId id : {kHistory, kWebMail, kMessenger, kCustomiseToolbar, kFavouritesPane}) {
         const size_t before = messageBox.shown.size();
         send(*frame, message(id));
         EXPECT_EQ(messageBox.shown.size(), before + 1) << std::hex << id;

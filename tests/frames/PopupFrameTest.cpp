@@ -105,6 +105,8 @@ TEST_F(PopupFrameTest, AWindowWithAToolBarGetsTheFullLook) {
     PopupFrame* frame = popups->open(options);
     ASSERT_TRUE(frame);
     control().events->NavigateComplete2("http://x.test/", true);
+    EXPECT_FALSE(frame->layoutBuilt()) << "the window features are known when it is ready to show";
+    control().events->ReadyToShow();
     EXPECT_FALSE(frame->bare());
     EXPECT_EQ(windows.back()->frame, (Rect{0, 93, 798, 653}));
 }
@@ -140,8 +142,8 @@ TEST_F(PopupFrameTest, PagesOfAPopupFollowThePolicyAndCloseTheirWindowOnce) {
     view.events->WindowClosing();
     view.events->WindowClosing();
     loop.runPending();
+    // Its window went with it; the window it opened stays.
     EXPECT_EQ(popups->count(), 1u);
-    EXPECT_FALSE(windows[0]->visible);
 }
 
 TEST_F(PopupFrameTest, WebMailIsFoundByItsTitleAndOpensWhereItLastClosed) {

@@ -67,5 +67,30 @@ TEST(PopupPolicy, DecidesEveryRequesterOverItsInputs) {
         EXPECT_EQ(decidePopup(c.input), c.verdict) << c.what;
 }
 
+TEST(PopupPolicy, WindowFeaturesThatAskForAPopupWindow) {
+    struct Case {
+        const char* features;
+        bool popup;
+    };
+    const Case cases[] = {
+        {"", false},                               // a link's new window
+        {"toolbar=no,width=400,height=300", true}, // neither location nor tool bar
+        {"width=400,height=300", true},
+        {"location=yes,toolbar=yes", false},
+        {"toolbar, location", false}, // named without a value: yes
+        {"toolbar=1,menubar=no", true},
+        {"toolbar=1,status=0", true},
+        {"toolbar=1,scrollbars=no", true},
+        {"toolbar=1,resizable=no", true},
+        {"popup", true},
+        {"popup=no,toolbar=no", false},          // "popup" decides alone
+        {"TOOLBAR = YES , LOCATION=yes", false}, // names and values in any case, spaces around "="
+        {" , ,, ", false},                       // nothing named
+        {"toolbar=maybe,location=2", false},     // a non-zero number is yes
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(popupWindowRequested(c.features), c.popup) << '"' << c.features << '"';
+}
+
 } // namespace
 } // namespace tolva::test

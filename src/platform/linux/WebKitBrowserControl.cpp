@@ -14,38 +14,44 @@
 #include <cmath>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace tolva::platform {
 
 namespace {
 
-// Page requests to move, size or close their window come through this handler.
-// It lives in the page's own script world, where window.moveTo and friends are
-// replaced: WebKit refuses them for a page that is alone in its process or
-// while a mouse button is down, and the host wants to decide itself.
-constexpr const char* kWindowHandler = "tolvaWindow";
-constexpr const char* kWindowScript = R"JS((function () {
-    var handlers = window.webkit && window.webkit.messageHandlers;
-    var host = handlers && handlers.tolvaWindow;
-    if (!host)
-        return;
-    var post = function (kind, x, y) { host.postMessage(kind + ' ' + (Number(x) | 0) + ' ' + (Number(y) | 0)); };
-    window.moveTo = function (x, y) { post('moveTo', x, y); };
-    window.moveBy = function (x, y) { post('moveBy', x, y); };
-    window.resizeTo = function (x, y) { post('resizeTo', x, y); };
-    window.resizeBy = function (x, y) { post('resizeBy', x, y); };
-    window.close = function () { post('close', 0, 0); };
-})();)JS";
+// Every message of a page reaches the program through one handler in a world
+// of the program's own, tagged there with the page's view. A page opened by
+// another page's script runs with its opener's scripts and message handlers,
+// so the handler that receives a message does not say whose page sent it: the
+// tag does. Page scripts cannot reach that world, so they can neither tag a
+// message as another view's nor call its handler directly.
+constexpr const char* kWorld = "tolva";
+constexpr const char* kHandler = "tolva";
+// Between the tag, the channel and the text of a message.
+constexpr char kFieldSeparator = '\x1e';
+// Between the channel and the text of a page's relayed message.
+constexpr char kRelaySeparator = '\x1d';
 
-// The focused element's tag is reported from a world of our own: page scripts
-// cannot reach this handler there, so they cannot pretend a frame has the focus
-// (the popup blocker trusts that answer).
-constexpr const char* kFocusWorld = "tolva";
-constexpr const char* kFocusHandler = "tolvaFocus";
-constexpr const char* kFocusScript = R"JS((function () {
+// The program's world: the relay of the page's messages (see
+// platform::kPageMessageEvent), the focused element's tag (the popup blocker
+// trusts it, so pages must not fake it) and the user's mouse presses on what
+// one clicks to open something (links, pictures, form fields, buttons, spans,
+// divs; not bare text of the page body): the popup blocker's user gestures.
+// Only presses the user made (trusted events) count.
+constexpr const char* kWorldScript = R"JS((function () {
+    var send = function (channel, text) {
+        window.webkit.messageHandlers.tolva.postMessage(String(window.__tolvaView || 0) + '\x1e' + channel + '\x1e' + text);
+    };
+    document.addEventListener('tolva-message', function (event) {
+        var d = event.detail;
+        var cut = typeof d === 'string' ? d.indexOf('\x1d') : -1;
+        if (cut > 0)
+            send(d.substring(0, cut), d.substring(cut + 1));
+    }, true);
     var report = function () {
         var e = document.activeElement;
-        window.webkit.messageHandlers.tolvaFocus.postMessage(e ? String(e.tagName).toUpperCase() : '');
+        send('focus', e ? String(e.tagName).toUpperCase() : '');
     };
     document.addEventListener('focusin', report, true);
     document.addEventListener('focusout', function () { setTimeout(report, 0); }, true);
@@ -53,15 +59,6 @@ constexpr const char* kFocusScript = R"JS((function () {
     window.addEventListener('blur', report, true);
     window.addEventListener('focus', report, true);
     document.addEventListener('DOMContentLoaded', report);
-})();)JS";
-
-// Mouse presses on what a user clicks to open something (links, pictures,
-// form fields, buttons, spans, divs; not bare text of the page body) are the
-// popup blocker's user gestures. The watcher lives in the program's world and
-// counts only presses the user made (trusted events): a page can neither
-// reach its handler nor make a press of its own count.
-constexpr const char* kGestureHandler = "tolvaGesture";
-constexpr const char* kGestureScript = R"JS((function () {
     var tags = { IMG: 1, A: 1, AREA: 1, INPUT: 1, BUTTON: 1, SPAN: 1, DIV: 1 };
     document.addEventListener('mousedown', function (event) {
         if (!event.isTrusted)
@@ -71,15 +68,35 @@ constexpr const char* kGestureScript = R"JS((function () {
             if (tag === 'BODY')
                 return;
             if (tags[tag]) {
-                window.webkit.messageHandlers.tolvaGesture.postMessage('');
+                send('gesture', '');
                 return;
             }
         }
     }, true);
 })();)JS";
 
-// window.external's channel; the scripting bridge defines the object itself.
-constexpr const char* kExternalHandler = "external";
+// Page requests to move, size or close their window are relayed as messages
+// of the "window" channel. window.moveTo and friends are replaced in the
+// page's world: WebKit refuses them for a page that is alone in its process or
+// while a mouse button is down, and the host wants to decide itself.
+constexpr const char* kWindowScript = R"JS((function () {
+    var post = function (kind, x, y) {
+        document.dispatchEvent(new CustomEvent('tolva-message',
+            { detail: 'window\x1d' + kind + ' ' + (Number(x) | 0) + ' ' + (Number(y) | 0) }));
+    };
+    window.moveTo = function (x, y) { post('moveTo', x, y); };
+    window.moveBy = function (x, y) { post('moveBy', x, y); };
+    window.resizeTo = function (x, y) { post('resizeTo', x, y); };
+    window.resizeBy = function (x, y) { post('resizeBy', x, y); };
+    window.close = function () { post('close', 0, 0); };
+    // The features a new window is asked for, which WebKit does not pass on
+    // whole; they arrive before the request for the window itself.
+    var open = window.open;
+    window.open = function (url, name, features) {
+        document.dispatchEvent(new CustomEvent('tolva-message', { detail: 'open\x1d' + (features ? String(features) : '') }));
+        return open.apply(window, arguments);
+    };
+})();)JS";
 
 // Text zoom steps, smallest to largest; step 2 is the normal size.
 constexpr std::array<double, 5> kTextZoom = {0.75, 0.875, 1.0, 1.25, 1.5};
@@ -216,6 +233,10 @@ struct WebKitBrowserControl::Signals {
         NewWindowRequest request;
         request.url = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         request.userGesture = webkit_navigation_action_is_user_gesture(action);
+        // Features of a window.open that arrive with a link's new window are older: links name none.
+        request.features = std::exchange(c->m_openFeatures, std::string());
+        if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED)
+            request.features.clear();
         bool cancel = false;
         BrowserControl* opened = c->m_events->NewWindow2(request, cancel);
         auto* target = dynamic_cast<WebKitBrowserControl*>(opened);
@@ -227,8 +248,10 @@ struct WebKitBrowserControl::Signals {
 
     static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         WebKitBrowserControl* c = self(data);
-        if (event == WEBKIT_LOAD_COMMITTED)
+        if (event == WEBKIT_LOAD_COMMITTED) {
             c->m_hasDocument = true;
+            c->tagPage();
+        }
         if (!c->m_events)
             return;
         switch (event) {
@@ -320,33 +343,44 @@ struct WebKitBrowserControl::Signals {
                   reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory" : "crashed");
     }
 
-    static void windowMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-        WebKitBrowserControl* c = self(data);
+    // A message of the program's world: "view tag, channel, text", sent to
+    // the control of that view (the receiving one when the page has no tag yet).
+    static void pageMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+        WebKitBrowserControl* receiver = self(data);
+        const std::string message = messageText(result);
+        const size_t first = message.find(kFieldSeparator);
+        const size_t second = first == std::string::npos ? first : message.find(kFieldSeparator, first + 1);
+        if (second == std::string::npos)
+            return;
+        guint64 tag = g_ascii_strtoull(message.substr(0, first).c_str(), nullptr, 10);
+        WebKitBrowserControl* c = tag ? receiver->m_factory.controlOfPage(tag) : receiver;
+        if (!c)
+            return;
+        const std::string channel = message.substr(first + 1, second - first - 1);
+        const std::string text = message.substr(second + 1);
+        if (channel == "focus") {
+            c->m_activeTag = text;
+            return;
+        }
+        if (channel == "open") {
+            c->m_openFeatures = text;
+            return;
+        }
         if (!c->m_events)
             return;
-        auto request = parsePageWindowRequest(messageText(result));
-        if (!request)
-            return;
-        if (auto* change = std::get_if<WindowChangeRequest>(&*request))
-            c->m_events->WindowChangeRequested(*change);
-        else
-            c->m_events->WindowClosing();
-    }
-
-    static void focusMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-        self(data)->m_activeTag = messageText(result);
-    }
-
-    static void gestureMessage(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data) {
-        WebKitBrowserControl* c = self(data);
-        if (c->m_events)
+        if (channel == "gesture") {
             c->m_events->UserGesture();
-    }
-
-    static void externalMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-        WebKitBrowserControl* c = self(data);
-        if (c->m_events)
-            c->m_events->ExternalCall(messageText(result));
+        } else if (channel == "external") {
+            c->m_events->ExternalCall(text);
+        } else if (channel == "window") {
+            auto request = parsePageWindowRequest(text);
+            if (!request)
+                return;
+            if (auto* change = std::get_if<WindowChangeRequest>(&*request))
+                c->m_events->WindowChangeRequested(*change);
+            else
+                c->m_events->WindowClosing();
+        }
     }
 
     static void countedMatches(WebKitFindController*, guint matches, gpointer data) {
@@ -377,27 +411,17 @@ WebKitBrowserControl::WebKitBrowserControl(WebKitBrowserFactory& factory, WebKit
     if (GtkTargetList* targets = gtk_drag_dest_get_target_list(widget()))
         m_dropTargets = gtk_target_list_ref(targets);
 
-    webkit_user_content_manager_register_script_message_handler(m_scripts.get(), kWindowHandler);
-    webkit_user_content_manager_register_script_message_handler(m_scripts.get(), kExternalHandler);
-    webkit_user_content_manager_register_script_message_handler_in_world(m_scripts.get(), kFocusHandler,
-                                                                         kFocusWorld);
+    webkit_user_content_manager_register_script_message_handler_in_world(m_scripts.get(), kHandler, kWorld);
+    WebKitUserScript* world = webkit_user_script_new_for_world(
+        kWorldScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+        kWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_scripts.get(), world);
+    webkit_user_script_unref(world);
     WebKitUserScript* window =
         webkit_user_script_new(kWindowScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(m_scripts.get(), window);
     webkit_user_script_unref(window);
-    WebKitUserScript* focus = webkit_user_script_new_for_world(
-        kFocusScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-        kFocusWorld, nullptr, nullptr);
-    webkit_user_content_manager_add_script(m_scripts.get(), focus);
-    webkit_user_script_unref(focus);
-    webkit_user_content_manager_register_script_message_handler_in_world(m_scripts.get(), kGestureHandler,
-                                                                         kFocusWorld);
-    WebKitUserScript* gesture = webkit_user_script_new_for_world(
-        kGestureScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-        kFocusWorld, nullptr, nullptr);
-    webkit_user_content_manager_add_script(m_scripts.get(), gesture);
-    webkit_user_script_unref(gesture);
 
     connectSignals();
 }
@@ -417,14 +441,8 @@ void WebKitBrowserControl::connectSignals() {
     g_signal_connect(view, "ready-to-show", G_CALLBACK(Signals::readyToShow), this);
     g_signal_connect(view, "close", G_CALLBACK(Signals::close), this);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(Signals::webProcessTerminated), this);
-    g_signal_connect(m_scripts.get(), "script-message-received::tolvaWindow",
-                     G_CALLBACK(Signals::windowMessage), this);
-    g_signal_connect(m_scripts.get(), "script-message-received::tolvaFocus",
-                     G_CALLBACK(Signals::focusMessage), this);
-    g_signal_connect(m_scripts.get(), "script-message-received::tolvaGesture",
-                     G_CALLBACK(Signals::gestureMessage), this);
-    g_signal_connect(m_scripts.get(), "script-message-received::external",
-                     G_CALLBACK(Signals::externalMessage), this);
+    g_signal_connect(m_scripts.get(), "script-message-received::tolva", G_CALLBACK(Signals::pageMessage),
+                     this);
 
     // Find on the page.
     WebKitFindController* finder = webkit_web_view_get_find_controller(view);
@@ -487,6 +505,14 @@ GtkWidget* WebKitBrowserControl::widget() const {
 void WebKitBrowserControl::runScript(const std::string& source) {
     webkit_web_view_evaluate_javascript(m_view.get(), source.c_str(), static_cast<gssize>(source.size()),
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void WebKitBrowserControl::tagPage() {
+    // The program's world of the new document learns which view it is in.
+    const std::string script =
+        "window.__tolvaView = " + std::to_string(webkit_web_view_get_page_id(m_view.get())) + ";";
+    webkit_web_view_evaluate_javascript(m_view.get(), script.c_str(), static_cast<gssize>(script.size()),
+                                        kWorld, nullptr, nullptr, nullptr, nullptr);
 }
 
 void WebKitBrowserControl::goBack() {

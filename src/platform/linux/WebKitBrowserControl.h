@@ -63,6 +63,8 @@ private:
     struct Signals;
     void connectSignals();
     void runScript(const std::string& source);
+    // Tells the program's script world of the current document which view it is in.
+    void tagPage();
     // The view's address, with the markup address put back for pages shown from "about:" text.
     std::string currentUrl() const;
     GtkWidget* widget() const;
@@ -82,6 +84,8 @@ private:
     // The drop targets WebKit set up, put back when drops are accepted again.
     GtkTargetList* m_dropTargets = nullptr;
     std::string m_activeTag;
+    // The features of the page's last window.open, until its window is asked for.
+    std::string m_openFeatures;
     // The scripts kept by name (setDocumentScript), each holding a reference.
     std::map<std::string, WebKitUserScript*> m_documentScripts;
     // The text the find controller searches for now.

@@ -141,6 +141,14 @@ std::unique_ptr<BrowserControl> WebKitBrowserFactory::createControl(ChildWindow&
     return control;
 }
 
+WebKitBrowserControl* WebKitBrowserFactory::controlOfPage(unsigned long long pageId) const {
+    for (WebKitBrowserControl* control : m_controls) {
+        if (webkit_web_view_get_page_id(control->view()) == pageId)
+            return control;
+    }
+    return nullptr;
+}
+
 void WebKitBrowserFactory::forget(WebKitBrowserControl* control) {
     m_controls.erase(std::remove(m_controls.begin(), m_controls.end(), control), m_controls.end());
 }

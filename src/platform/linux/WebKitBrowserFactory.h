@@ -40,6 +40,8 @@ public:
     PageSource* pageSource() const { return m_pageSource; }
 
     WebKitWebContext* context() const { return m_context.get(); }
+    // The live control whose view shows the page of this id, or null.
+    WebKitBrowserControl* controlOfPage(unsigned long long pageId) const;
     const std::string& cookieFile() const { return m_cookieFile; }
     WebKitWebsiteDataManager* dataManager() const { return m_dataManager.get(); }
 
