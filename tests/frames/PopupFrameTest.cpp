@@ -121,7 +121,7 @@ TEST_F(PopupFrameTest, PagesOfAPopupFollowThePolicyAndCloseTheirWindowOnce) {
 
     // With the blocker on and no click: blocked, and the status line says so.
     bool cancel = false;
-    EXPECT_EQ(view.events->NewWindow2({"http://y.test/", false}, cancel), nullptr);
+    EXPECT_EQ(view.events->NewWindow2({"http://y.test/", false, {}}, cancel), nullptr);
     EXPECT_TRUE(cancel);
     EXPECT_EQ(frame->statusText(), "A popup window was blocked.");
     EXPECT_EQ(popups->count(), 1u);
@@ -129,13 +129,13 @@ TEST_F(PopupFrameTest, PagesOfAPopupFollowThePolicyAndCloseTheirWindowOnce) {
     // A press on a link opens one window, and only one.
     view.events->UserGesture();
     cancel = false;
-    platform::BrowserControl* opened = view.events->NewWindow2({"http://y.test/", true}, cancel);
+    platform::BrowserControl* opened = view.events->NewWindow2({"http://y.test/", true, {}}, cancel);
     EXPECT_FALSE(cancel);
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(factory.controls.back()->related, &view) << "the new view shares its opener's process";
     EXPECT_EQ(popups->count(), 2u);
     cancel = false;
-    EXPECT_EQ(view.events->NewWindow2({"http://z.test/", true}, cancel), nullptr);
+    EXPECT_EQ(view.events->NewWindow2({"http://z.test/", true, {}}, cancel), nullptr);
     EXPECT_TRUE(cancel);
 
     // window.close: the frame closes once and is destroyed after its message.

@@ -114,11 +114,11 @@ TEST_F(BrowserPanelTest, NewWindowHandsBackTheFramesControlOrCancels) {
     make(100);
     FakeBrowserControl popup;
     bool cancel = false;
-    EXPECT_EQ(control().events->NewWindow2({"http://a.test/", true}, cancel), nullptr);
+    EXPECT_EQ(control().events->NewWindow2({"http://a.test/", true, {}}, cancel), nullptr);
     EXPECT_TRUE(cancel);
     owner.events[100].newWindow = &popup;
     cancel = false;
-    EXPECT_EQ(control().events->NewWindow2({"http://a.test/", true}, cancel), &popup);
+    EXPECT_EQ(control().events->NewWindow2({"http://a.test/", true, {}}, cancel), &popup);
     EXPECT_FALSE(cancel);
 }
 
