@@ -11,23 +11,11 @@ shots=${E2E_SHOTS:-/tmp}
 mkdir -p "$shots"
 title() { xdotool getwindowname "$(window_id)" 2>/dev/null; }
 title_has() { [[ $(title) == *"$1"* ]]; }
-has_window() { [[ -n $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]]; }
-# focus TITLE: waits for a dialog and gives it the keyboard.
-focus() {
-    wait_for 40 has_window "$1" || { fail "no window \"$1\""; return 1; }
-    local id
-    id=$(xdotool search --onlyvisible --name "^$1\$" | tail -n 1)
-    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-    sleep 0.3
-}
 # gone TITLE: waits until no such window is shown.
 gone() { wait_for 40 bash -c "! xdotool search --onlyvisible --name '^$1\$' >/dev/null" || fail "the window \"$1\" stayed open"; }
 typed() { xdotool type --delay 20 "$1"; }
 key() { xdotool key --delay 60 "$@"; }
-click() { xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1; }
-geometry() { eval "$(xdotool getwindowgeometry --shell "$(window_id)")"; }
-# The default skin's menu button and home button.
-menu() { click $((WIDTH - 26)) 51; sleep 1; }
+# The default skin's home button.
 home() { click 156 88; }
 account_menu() { menu; key c; sleep 0.5; key "$1"; }
 
