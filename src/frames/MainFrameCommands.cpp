@@ -568,6 +568,9 @@ bool MainFrame::applySkinFile(const std::string& file) {
     }
     setSkin(**loaded);
     applySkin();
+    // The popup frames drew with the package just replaced.
+    if (m_setup.popups)
+        m_setup.popups->useSkin(**loaded);
     return true;
 }
 

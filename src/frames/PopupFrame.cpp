@@ -121,13 +121,13 @@ private:
 
 PopupFrame::PopupFrame(Services services, SkinPackage& skin, PopupFrameHost& host, Options options)
     : SkinWindow({services.window, services.graphics, services.loop, nullptr}, true, true),
-      m_services(services), m_skin(skin), m_host(host), m_options(std::move(options)),
+      m_services(services), m_skin(&skin), m_host(host), m_options(std::move(options)),
       m_sink(std::make_unique<ViewSink>(*this)), m_site(this, nullptr) {
     m_scriptOpened = m_options.scriptOpened;
     for (int i = 0; i < FrameBitmap::Count; ++i)
         layout().setFrameBitmap(i, skin_bitmap::kPopupBareBorder[static_cast<size_t>(i)]);
-    setPackage(&m_skin);
-    const SkinSettings& settings = m_skin.settings();
+    setPackage(m_skin);
+    const SkinSettings& settings = m_skin->settings();
     setMinimumTrackSize({settings.minimumSizes[2], settings.minimumSizes[3]});
     setTitle(m_options.titlePrefix);
 }
@@ -137,7 +137,7 @@ PopupFrame::~PopupFrame() {
 }
 
 bool PopupFrame::create(CWebBrowser* opener) {
-    if (Result<Dib> dib = m_skin.loadBitmap(skin_bitmap::kSmallIcons))
+    if (Result<Dib> dib = m_skin->loadBitmap(skin_bitmap::kSmallIcons))
         m_smallIcons = graphics().createBitmap(*dib);
     auto view = std::make_unique<BrowserPanel>(kPopupViewId, 0, 0, 0, 0, *this, nullptr);
     if (!view->Create(m_services.browsers, window(), m_services.messageBox, true, opener))
@@ -153,26 +153,43 @@ bool PopupFrame::create(CWebBrowser* opener) {
 // ---------------------------------------------------------------------------
 // Layout
 
-void PopupFrame::buildLayout() {
-    if (m_layoutBuilt || m_closed || !m_view)
-        return;
-    m_layoutBuilt = true;
-    CWebBrowser& browser = m_view->browser();
-    m_bare = m_options.bareForced || (!browser.ToolBar() && !browser.MenuBar());
+void PopupFrame::loadLayout() {
     const LayoutSet& set = layoutSet(m_bare ? LayoutSetId::PopupBare : LayoutSetId::PopupFull);
     const std::array<int, 16>& border =
         m_bare ? skin_bitmap::kPopupBareBorder : skin_bitmap::kMainFrameBorder;
     for (int i = 0; i < FrameBitmap::Count; ++i)
         layout().setFrameBitmap(i, border[static_cast<size_t>(i)]);
     layout().setOwner(this);
-    parseLayout(m_skin, layout(), set.firstElementString, set.firstBarString, m_services.messageBox);
-    m_contentSpec = m_skin.readFrameRect(set.frameRectStrings[0]);
+    parseLayout(*m_skin, layout(), set.firstElementString, set.firstBarString, m_services.messageBox);
+    m_contentSpec = m_skin->readFrameRect(set.frameRectStrings[0]);
     layout().setSizeGrip(layout().model().slot(WellKnownSlot::SizeGrip));
-    const SkinSettings& settings = m_skin.settings();
+    const SkinSettings& settings = m_skin->settings();
     if (!m_bare)
         setMinimumTrackSize(
             {settings.minimumSizes[2] * kFullWidthUnits, settings.minimumSizes[3] * kFullHeightUnits});
     invalidateAll();
+}
+
+void PopupFrame::useSkin(SkinPackage& skin) {
+    // The package the frame drew with is gone once another replaced it: every
+    // picture and layout string is read again from the new one.
+    m_skin = &skin;
+    setPackage(m_skin);
+    if (Result<Dib> dib = m_skin->loadBitmap(skin_bitmap::kSmallIcons))
+        m_smallIcons = graphics().createBitmap(*dib);
+    if (!m_layoutBuilt || m_closed)
+        return;
+    loadLayout();
+    layoutChildren();
+}
+
+void PopupFrame::buildLayout() {
+    if (m_layoutBuilt || m_closed || !m_view)
+        return;
+    m_layoutBuilt = true;
+    CWebBrowser& browser = m_view->browser();
+    m_bare = m_options.bareForced || (!browser.ToolBar() && !browser.MenuBar());
+    loadLayout();
 
     // The insets of the page area, read from the content rectangle string.
     const Rect probe{0, 0, kInsetProbe, kInsetProbe};
@@ -237,13 +254,13 @@ int PopupFrame::contextMenuArea(Point) const {
 // Painting and the status line
 
 platform::Colour PopupFrame::titleColour() const {
-    return m_skin.settings().colour(SkinColourString::StatusText);
+    return m_skin->settings().colour(SkinColourString::StatusText);
 }
 
 void PopupFrame::onPaint(platform::Canvas& canvas, const Rect& dirty) {
     SkinWindow::onPaint(canvas, dirty);
     canvas.pushClip(dirty);
-    const SkinSettings& settings = m_skin.settings();
+    const SkinSettings& settings = m_skin->settings();
     paintStatusBar(canvas, layout(), settings, m_statusText, m_frameFont);
     paintLockBar(canvas, layout(), settings, m_lockShown, m_smallIcons.get());
     paintProgressBar(canvas, layout(), settings, m_progress);

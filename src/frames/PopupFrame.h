@@ -101,6 +101,8 @@ public:
     bool bare() const { return m_bare; }
     bool scriptOpened() const { return m_scriptOpened; }
     bool isClosed() const { return m_closed; }
+    // Draws with `skin` from now on (the one it drew with was replaced).
+    void useSkin(SkinPackage& skin);
     const std::string& statusText() const { return m_statusText; }
     int progress() const { return m_progress; }
     bool lockShown() const { return m_lockShown; }
@@ -140,6 +142,8 @@ private:
     friend class ViewSink;
 
     void buildLayout();
+    // Reads the look's layout from the skin in use (the border pictures, elements and bars).
+    void loadLayout();
     void layoutChildren();
     void setStatusText(const std::string& text);
     void setProgress(int percent);
@@ -148,7 +152,7 @@ private:
     platform::BrowserControl* newWindow(bool bare, bool& cancel);
 
     Services m_services;
-    SkinPackage& m_skin;
+    SkinPackage* m_skin;
     PopupFrameHost& m_host;
     Options m_options;
     std::unique_ptr<ViewSink> m_sink;

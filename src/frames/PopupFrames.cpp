@@ -63,6 +63,12 @@ PopupFrame* PopupFrames::findByTitle(std::string_view prefix) {
     return nullptr;
 }
 
+void PopupFrames::useSkin(SkinPackage& skin) {
+    m_skin = &skin;
+    for (const std::unique_ptr<Entry>& entry : m_frames)
+        entry->frame->useSkin(skin);
+}
+
 void PopupFrames::closeAll() {
     for (const std::unique_ptr<Entry>& entry : m_frames)
         entry->frame->close();

@@ -34,8 +34,8 @@ public:
 
     // The main frame's popup blocker, read at each request.
     void setBlocker(std::function<bool()> blocker) { m_blocker = std::move(blocker); }
-    // After a skin change: frames opened from now on use this package.
-    void setSkin(SkinPackage& skin) { m_skin = &skin; }
+    // After a skin change: the open frames and those opened from now on use this package.
+    void useSkin(SkinPackage& skin);
 
     // A new frame (`opener`: the view whose page asked for it); null after
     // "Unable to create", when nothing is left open.

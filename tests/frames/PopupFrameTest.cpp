@@ -99,6 +99,33 @@ TEST_F(PopupFrameTest, AScriptWindowWithoutBarsGetsTheBareLookAtItsSize) {
     EXPECT_EQ(factory.hosts.back()->bounds, (Rect{4, 26, 404, 326}));
 }
 
+TEST_F(PopupFrameTest, AnOpenFrameTakesTheNewSkinWhenTheOldPackageGoes) {
+    PopupFrame::Options options;
+    options.scriptOpened = true;
+    PopupFrame* frame = popups->open(options);
+    ASSERT_TRUE(frame);
+    control().toolBar = false;
+    control().menuBar = false;
+    control().geometry = {100, 80, 500, 380};
+    control().events->ReadyToShow();
+    const Rect placed = windows.back()->frame;
+
+    auto night = SkinPackage::load(std::filesystem::path(TOLVA_INSTALL_DIR) / "skin" / "night.dll",
+                                   LaunchMode::Primary);
+    ASSERT_TRUE(night) << night.error();
+    popups->useSkin(**night);
+    // The package the frame was drawn with is gone, as after a skin change.
+    skin.reset();
+    EXPECT_EQ(frame->package(), night->get());
+    EXPECT_TRUE(frame->bare());
+    EXPECT_EQ(windows.back()->frame, placed) << "a new skin does not move the window";
+    // A frame opened afterwards draws with the new package too.
+    PopupFrame* later = popups->open(options);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->package(), night->get());
+    skin = std::move(*night);
+}
+
 TEST_F(PopupFrameTest, AWindowWithAToolBarGetsTheFullLook) {
     PopupFrame::Options options;
     options.scriptOpened = true;
