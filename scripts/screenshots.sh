@@ -20,6 +20,7 @@ pictures=(
     "menu-spanish.png     e2e.commands       commands-menu-es.png"
     "sign-in.png          e2e.accountdialogs login-en.png"
     "account.png          e2e.accountdialogs account-en.png"
+    "favourites.png       e2e.favourites     favourites-moved.png"
 )
 checks=$(printf '%s\n' "${pictures[@]}" | awk '{print $2}' | sort -u | paste -sd'|')
 status=0
