@@ -4,20 +4,20 @@
 #include "app/AccountDialogRunner.h"
 #include "app/BuddyDialog.h"
 #include "app/LanguageDialogs.h"
-#include "app/PreferencesDialog.h"
 #include "app/LinkDialog.h"
+#include "app/PreferencesDialog.h"
 #include "app/ProfileFullDialog.h"
 #include "app/ShellIntegration.h"
 #include "app/SplashWindow.h"
 #include "frames/ElementMenu.h"
+#include "frames/FavouritesPane.h"
 #include "frames/HistoryRecorder.h"
 #include "frames/HistoryWindow.h"
-#include "frames/FavouritesPane.h"
 #include "frames/MainFrame.h"
 #include "frames/MessengerLaunch.h"
 #include "frames/NoticeDialogs.h"
-#include "frames/ToolbarDialog.h"
 #include "frames/PopupFrames.h"
+#include "frames/ToolbarDialog.h"
 #include "frames/WebMail.h"
 #include "ids/LanguageResources.h"
 #include "ids/Messages.h"
@@ -227,8 +227,7 @@ public:
                 std::atomic<bool>& restart, DownloadsWindow* downloads, CurrentAccount& account,
                 std::function<bool()> packagesAvailable)
         : m_platform(platform), m_language(app.language()), m_browserCookies(platform.browsers()),
-          m_browserData(platform.browsers()),
-          m_packageTransfer(portal, platform.lz(), app),
+          m_browserData(platform.browsers()), m_packageTransfer(portal, platform.lz(), app),
           m_accountDialogs(currentLanguageDialogs(platform, m_language),
                            AccountServices{app.settings(), portal, account, app.endpoints().servletPath},
                            &m_browserCookies, app.endpoints().basePath + "logout.htm"),

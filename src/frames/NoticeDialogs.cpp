@@ -1,9 +1,9 @@
 #include "frames/NoticeDialogs.h"
 
-#include "frames/MessengerLaunch.h"
+#include "frames/FavouritesPane.h"
 #include "frames/HistoryRecorder.h"
 #include "frames/HistoryWindow.h"
-#include "frames/FavouritesPane.h"
+#include "frames/MessengerLaunch.h"
 #include "ids/LanguageResources.h"
 #include "portal/AccountDialogs.h"
 #include "portal/CurrentAccount.h"
