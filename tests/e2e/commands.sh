@@ -9,10 +9,6 @@
 # Usage: commands.sh INSTALL_DIR PORTAL_BINARY   (run under xvfb-run)
 set -uo pipefail
 source "$(dirname "$0")/programlib.sh"
-shots=${E2E_SHOTS:-/tmp}
-mkdir -p "$shots"
-count() { grep -c "^GET $1" "$log"; }
-at_least() { [[ $(count "$1") -ge $2 ]]; }
 title_has() { [[ $(xdotool getwindowname "$(window_id)") == *"$1"* ]]; }
 # The default skin's horizontal toolbar: 32-pixel buttons from x 4, 2 apart, y 72..104.
 back_x=20 forward_x=54 stop_x=88 refresh_x=122 home_x=156 toolbar_y=88

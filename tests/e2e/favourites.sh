@@ -7,8 +7,6 @@
 # Usage: favourites.sh INSTALL_DIR PORTAL_BINARY   (run under xvfb-run)
 set -uo pipefail
 source "$(dirname "$0")/programlib.sh"
-shots=${E2E_SHOTS:-/tmp}
-mkdir -p "$shots"
 shot() { import -window root "$shots/favourites-$1.png"; }
 click() { xdotool mousemove --sync $((X + $1)) $((Y + $2)) click "${3:-1}"; }
 geometry() { eval "$(xdotool getwindowgeometry --shell "$(window_id)")"; }

@@ -10,11 +10,7 @@
 # Usage: history.sh INSTALL_DIR PORTAL_BINARY   (run under xvfb-run)
 set -uo pipefail
 source "$(dirname "$0")/programlib.sh"
-shots=${E2E_SHOTS:-/tmp}
-mkdir -p "$shots"
 store=$XDG_DATA_HOME/tolva/history.sqlite
-count() { grep -c "^GET $1" "$log"; }
-at_least() { [[ $(count "$1") -ge $2 ]]; }
 named_window() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
 has_window() { [[ -n $(named_window "$1") ]]; }
 visits() { sqlite3 "$store" "SELECT count(*) FROM visits WHERE $1" 2>/dev/null; }

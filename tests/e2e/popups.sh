@@ -10,14 +10,11 @@
 # Usage: popups.sh INSTALL_DIR PORTAL_BINARY   (run under xvfb-run)
 set -uo pipefail
 source "$(dirname "$0")/programlib.sh"
-shots=${E2E_SHOTS:-/tmp}
-mkdir -p "$shots" "$work/portal/pages"
+mkdir -p "$work/portal/pages"
 cp "$(dirname "$0")"/pages/*.htm "$work/portal/pages/"
 pages="http://$address/pages"
 port=${address##*:}
 
-count() { grep -c "^GET $1" "$log"; }
-at_least() { [[ $(count "$1") -ge $2 ]]; }
 main_title_has() { [[ $(xdotool getwindowname "$(window_id)") == *"$1"* ]]; }
 named_window() { xdotool search --name "$1" 2>/dev/null | head -n 1; }
 has_named_window() { [[ -n $(named_window "$1") ]]; }

@@ -9,11 +9,7 @@
 # Usage: preferences.sh INSTALL_DIR PORTAL_BINARY   (run under xvfb-run)
 set -uo pipefail
 source "$(dirname "$0")/programlib.sh"
-shots=${E2E_SHOTS:-/tmp}
-mkdir -p "$shots"
 reg=$XDG_CONFIG_HOME/tolva/registry.reg
-count() { grep -c "^GET $1" "$log"; }
-at_least() { [[ $(count "$1") -ge $2 ]]; }
 dialog_id() { xdotool search --name '^Preferences$' 2>/dev/null | head -n 1; }
 has_dialog() { [[ -n $(dialog_id) ]]; }
 no_dialog() { [[ -z $(dialog_id) ]]; }

@@ -16,6 +16,13 @@ wait_for 10 grep -q '^listening on ' "$work/portal.out" || { echo "the portal di
 address=$(sed -n 's/^listening on //p' "$work/portal.out")
 curl -fsS "http://$address/ravevivi_downloads/ser/tq10_default_en.txt" -o "$work/install/tq10_default_en.txt"
 
+# Where a check keeps its screenshots for a person to look at.
+shots=${E2E_SHOTS:-/tmp}
+mkdir -p "$shots"
+# How often the portal's log shows a GET of a path, and whether at least N times.
+count() { grep -c "^GET $1" "$log"; }
+at_least() { [[ $(count "$1") -ge $2 ]]; }
+
 start_browser() {
     "$work/install/riredizuvoro" "$@" >>"$work/browser.out" 2>&1 &
     browser=$!

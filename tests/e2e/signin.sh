@@ -7,8 +7,6 @@
 # Usage: signin.sh INSTALL_DIR PORTAL_BINARY   (run under xvfb-run)
 set -uo pipefail
 source "$(dirname "$0")/programlib.sh"
-shots=${E2E_SHOTS:-/tmp}
-mkdir -p "$shots"
 title() { xdotool getwindowname "$(window_id)" 2>/dev/null; }
 title_has() { [[ $(title) == *"$1"* ]]; }
 # gone TITLE: waits until no such window is shown.

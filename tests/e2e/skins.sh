@@ -10,10 +10,6 @@
 # Usage: skins.sh INSTALL_DIR PORTAL_BINARY   (run under xvfb-run)
 set -uo pipefail
 source "$(dirname "$0")/programlib.sh"
-shots=${E2E_SHOTS:-/tmp}
-mkdir -p "$shots"
-count() { grep -c "^GET $1" "$log"; }
-at_least() { [[ $(count "$1") -ge $2 ]]; }
 has_window() { [[ -n $(xdotool search --name "^$1\$" 2>/dev/null) ]]; }
 no_window() { ! has_window "$1"; }
 geometry() { eval "$(xdotool getwindowgeometry --shell "$(window_id)")"; }
