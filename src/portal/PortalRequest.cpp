@@ -86,8 +86,7 @@ void PortalRequest::Run() {
     if (!m_root) {
         m_errorText = "Connection is not available";
         m_failed = true;
-        deliver(0);
-        finish();
+        finish(0);
         return;
     }
 
@@ -113,8 +112,7 @@ void PortalRequest::Run() {
         m_failed = true;
         m_errorText.clear();
     }
-    deliver(m_replyMessage);
-    finish();
+    finish(m_replyMessage);
 }
 
 // Worker thread.
@@ -164,20 +162,20 @@ void PortalRequest::readReply(platform::HttpRequest& request) {
     m_failed = true;
 }
 
-// Worker thread.
-void PortalRequest::deliver(platform::MessageId message) {
-    std::lock_guard lock(m_sinkMutex);
-    if (!m_cancel && m_sink)
-        m_sink->Deliver(message, m_failed, m_errorText);
-}
-
-// Worker thread.
-void PortalRequest::finish() {
+// Worker thread. The request stops being busy before its reply is posted: a window
+// that handles the reply (and enables its buttons again) may start the next request at
+// once, and a Busy() still true then would drop that click without a word.
+void PortalRequest::finish(platform::MessageId message) {
     {
         std::lock_guard lock(m_noticeMutex);
         m_busy = false;
         if (m_notice)
             m_notice->close();
+    }
+    {
+        std::lock_guard lock(m_sinkMutex);
+        if (!m_cancel && m_sink)
+            m_sink->Deliver(message, m_failed, m_errorText);
     }
     m_client.requestCompleted().set();
 }

@@ -72,8 +72,7 @@ private:
     // Worker thread.
     void Run();
     void readReply(platform::HttpRequest& request);
-    void deliver(platform::MessageId message);
-    void finish();
+    void finish(platform::MessageId message);
 
     PortalClient& m_client;
     std::unique_ptr<platform::InternetSession> m_root;

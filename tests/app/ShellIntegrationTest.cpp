@@ -244,12 +244,14 @@ TEST(RunTool, ReportsMissingToolsAndStopsOnesThatDoNotEnd) {
 TEST(ShellDocument, ARelativeDocumentIsNamedFromTheFolderTheProgramStartedIn) {
     tolva::testing::TempFolder folder;
     std::ofstream(folder / "page one.html") << "<p>hi</p>";
-    const auto previous = std::filesystem::current_path();
+    // An earlier test of the same process may have left it in a folder since removed.
+    std::error_code ec;
+    const auto previous = std::filesystem::current_path(ec);
     std::filesystem::current_path(folder.path());
     const CommandLine relative = parseCommandLine("-d page one.html");
     const CommandLine missing = parseCommandLine("-d absent.html");
     const CommandLine address = parseCommandLine("-d http://portal.test/a");
-    std::filesystem::current_path(previous);
+    std::filesystem::current_path(ec ? std::filesystem::temp_directory_path() : previous);
     EXPECT_EQ(relative.startArgument, (folder / "page one.html").string());
     EXPECT_TRUE(relative.shellDocument);
     EXPECT_EQ(missing.startArgument, "absent.html");
