@@ -286,24 +286,21 @@ bool sameToken(std::string_view a, std::string_view b) {
 }
 
 // The form's script. Beside the inbox, OnPhoenixCompose() (the browser's compose command, and the
-// bar's "Write" button) opens the compose window, or brings it forward with an empty form when it
-// is open already; when no window may open, the form beside the inbox is emptied instead. In the
-// compose window the form is emptied and takes the cursor. The window's address is built from
-// this page's own path: a relative one would be read against the page that started the script,
-// which for the browser's command is the web mail's top window.
+// bar's "Write" button) opens the compose window, or brings the open one forward as it is: a
+// half-written message is never thrown away. When no window may open, the form beside the inbox
+// takes the cursor instead. The window's address is built from this page's own path: a relative
+// one would be read against the page that started the script, which for the browser's command
+// is the web mail's top window.
 std::string composeScript(bool ownWindow) {
-    std::string script = "<script>function clearForm(){var f=document.getElementById('compose');f.reset();"
-                         "var n=document.getElementById('notice');if(n)n.remove();f.elements.to.focus();"
-                         "return true;}";
+    std::string script =
+        "<script>function focusForm(){document.getElementById('compose').elements.to.focus();return true;}";
     if (ownWindow)
-        return script + "window.OnPhoenixCompose=clearForm;"
-                        "document.getElementById('compose').elements.to.focus();</script>";
+        return script + "window.OnPhoenixCompose=focusForm;focusForm();</script>";
     return script + "var composeWindow=null;function OnPhoenixCompose(){"
-                    "if(composeWindow&&!composeWindow.closed){composeWindow.focus();"
-                    "try{composeWindow.clearForm();}catch(e){}return true;}"
+                    "if(composeWindow&&!composeWindow.closed){composeWindow.focus();return true;}"
                     "composeWindow=window.open(location.pathname+'?window=1','tolva_compose','width=460,"
                     "height=480,toolbar=no,menubar=no,location=no');"
-                    "if(!composeWindow)clearForm();return true;}</script>";
+                    "if(!composeWindow)focusForm();return true;}</script>";
 }
 
 std::string compose(const PageContext& c) {
