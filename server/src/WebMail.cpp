@@ -1,7 +1,10 @@
 #include "WebMail.h"
 
 #include "Pages.h"
+#include "PasswordHash.h"
+#include "Sessions.h"
 #include "Text.h"
+#include "WebMailWords.h"
 
 #include <unistd.h>
 
@@ -254,17 +257,73 @@ std::pair<std::string, bool> send(const PageContext& c) {
     return {"Your message to " + to + " was sent.", true};
 }
 
+// The compose form's companion of the session cookie. A page of another site can make the
+// browser post the form, and the cookie goes with it wherever the browser still sends it; but that
+// page cannot read the form, so it never learns this value. It is derived from the session's
+// secret (which only the cookie holds), so it needs no storage and ends with the session.
+std::optional<std::string> formToken(const PageContext& c) {
+    auto session = cookieValue(c.request.cookieHeader, kSessionCookie);
+    if (!c.user || !session || session->empty())
+        return std::nullopt;
+    const std::string digest = sha256("web mail compose form\n" + std::string(*session));
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char byte : digest) {
+        text += kHex[byte >> 4];
+        text += kHex[byte & 15];
+    }
+    return text;
+}
+
+// Compared in a time that does not depend on where the first difference is.
+bool sameToken(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+// The form's script. Beside the inbox, OnPhoenixCompose() (the browser's compose command, and the
+// bar's "Write" button) opens the compose window, or brings the open one forward as it is: a
+// half-written message is never thrown away. When no window may open, the form beside the inbox
+// takes the cursor instead. The window's address is built from this page's own path: a relative
+// one would be read against the page that started the script, which for the browser's command
+// is the web mail's top window.
+std::string composeScript(bool ownWindow) {
+    std::string script =
+        "<script>function focusForm(){document.getElementById('compose').elements.to.focus();return true;}";
+    if (ownWindow)
+        return script + "window.OnPhoenixCompose=focusForm;focusForm();</script>";
+    return script + "var composeWindow=null;function OnPhoenixCompose(){"
+                    "if(composeWindow&&!composeWindow.closed){composeWindow.focus();return true;}"
+                    "composeWindow=window.open(location.pathname+'?window=1','tolva_compose','width=460,"
+                    "height=480,toolbar=no,menubar=no,location=no');"
+                    "if(!composeWindow)focusForm();return true;}</script>";
+}
+
 std::string compose(const PageContext& c) {
+    const bool ownWindow = c.request.param("window") == "1";
+    const auto token = formToken(c);
     std::string notice;
     std::string to;
     std::string subject;
     std::string body;
     if (c.request.isPost) {
-        auto [text, sent] = send(c);
+        std::pair<std::string, bool> outcome;
+        if (c.user && (!token || !sameToken(*token, c.request.param("token"))))
+            outcome = {"This form has expired or did not come from this portal; nothing was sent. "
+                       "Please write your message again.",
+                       false};
+        else
+            outcome = send(c);
+        const auto& [text, sent] = outcome;
         notice = std::string("<p class=\"") + (sent ? "ok" : "error") + "\" id=\"notice\">" +
                  htmlEscape(text) + "</p>";
         if (sent)
-            notice += "<script>try{parent.frames[1].location.reload();}catch(e){}</script>";
+            notice += "<script>try{(window.opener?window.opener.parent:parent).frames[1].location.reload();}"
+                      "catch(e){}</script>";
         else {
             // What the user wrote stays in the form.
             to = c.request.param("to");
@@ -273,19 +332,19 @@ std::string compose(const PageContext& c) {
         }
     }
     const std::string form =
-        notice + "<form id=\"compose\" method=\"post\" action=\"" + c.site +
-        "webmail_compose.htm\"><p><input name=\"to\" placeholder=\"To\" size=\"30\" maxlength=\"254\" "
+        notice + "<form id=\"compose\" method=\"post\" action=\"" + c.site + "webmail_compose.htm\">" +
+        (ownWindow ? "<input type=\"hidden\" name=\"window\" value=\"1\">" : "") +
+        (token ? "<input type=\"hidden\" name=\"token\" value=\"" + *token + "\">" : "") +
+        "<p><input name=\"to\" placeholder=\"To\" size=\"30\" maxlength=\"254\" "
         "value=\"" +
         htmlEscape(to) +
         "\"></p><p><input name=\"subject\" placeholder=\"Subject\" size=\"30\" maxlength=\"200\" value=\"" +
         htmlEscape(subject) +
         "\"></p><p><textarea name=\"body\" rows=\"10\" cols=\"32\" placeholder=\"Message\">" +
-        htmlEscape(body) +
-        "</textarea></p><p><button>Send</button></p></form>"
-        "<script>function OnPhoenixCompose(){var f=document.getElementById('compose');f.reset();"
-        "var n=document.getElementById('notice');if(n)n.remove();f.elements.to.focus();return "
-        "true;}</script>";
-    return document("Write", PageStyle::Full, "<main>" + card("Write", form) + "</main>");
+        htmlEscape(body) + "</textarea></p><p><button>Send</button></p></form>" + composeScript(ownWindow);
+    // The compose window carries the title the browser finds it by.
+    return document(ownWindow ? kComposeTitle : std::string_view("Write"), PageStyle::Full,
+                    "<main>" + card("Write", form) + "</main>");
 }
 
 struct WebMailEntry {
@@ -343,6 +402,9 @@ MailSummary parseMailHeader(std::string_view message) {
             }
         }
     }
+    // Names and subjects in other scripts come as encoded words.
+    summary.from = decodeEncodedWords(summary.from);
+    summary.subject = decodeEncodedWords(summary.subject);
     for (std::string* field : fields)
         *field = shownField(*field);
     return summary;

@@ -30,7 +30,8 @@ inline constexpr std::string_view kComposeTitle = "Tolva Mail - Compose";
 //   +-------------------------------------------+
 //
 // The browser's compose command calls OnPhoenixCompose() in window.frames[1].frames[0], which
-// clears the form and puts the cursor in its "To" field.
+// opens the compose window (webmail_compose.htm?window=1, titled kComposeTitle) or brings the
+// open one forward. The compose form posts only with the session's form token.
 //
 // With a mail folder (the portal's --mail-folder), each user's mail is the Maildir
 // FOLDER/<local part of the account's mail address>, the layout an IMAP server such as Dovecot

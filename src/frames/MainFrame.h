@@ -400,6 +400,7 @@ private:
     void restartCommand() { exitProgram(true); }
     void exitCommand() { exitProgram(false); }
     void webMailCommand();
+    void webMailComposeCommand();
     void defaultBrowserCommand();
     void signInRegisterCommand();
     void skinListCommand();

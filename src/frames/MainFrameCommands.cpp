@@ -662,6 +662,7 @@ const MainFrame::CommandEntry MainFrame::kCommandMap[] = {
     {kRestartItem2, &MainFrame::restartCommand},
     {kExitItem, &MainFrame::exitCommand},
     {kWebMailItem, &MainFrame::webMailCommand},
+    {kWebMailComposeItem, &MainFrame::webMailComposeCommand},
     {kDefaultBrowserItem, &MainFrame::defaultBrowserCommand},
     {kNoActionItem, &MainFrame::noActionCommand},
     {kSignInRegisterItem, &MainFrame::signInRegisterCommand},
@@ -977,6 +978,14 @@ void MainFrame::signInRegisterCommand() {
 void MainFrame::webMailCommand() {
     if (m_setup.webMail)
         m_setup.webMail->open();
+    else
+        dialogs().webMail(false);
+}
+
+void MainFrame::webMailComposeCommand() {
+    // Without a web mail window this opens one; the user then chooses the command again.
+    if (m_setup.webMail)
+        m_setup.webMail->compose();
     else
         dialogs().webMail(false);
 }

@@ -370,6 +370,14 @@ void PopupFrame::bringForward() {
     window().present();
 }
 
+void PopupFrame::runUserScript(const std::string& script) {
+    CWebBrowser* view = browser();
+    if (!view)
+        return;
+    m_userGesture = true;
+    view->Navigate(script);
+}
+
 void PopupFrame::close() {
     if (m_closed)
         return;

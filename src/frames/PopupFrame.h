@@ -114,6 +114,9 @@ public:
     void bringForward();
     // Closes the frame now (the close button, a page's window.close, the main frame's exit).
     void close();
+    // Runs a script in the page for a command the user chose: a window it opens is the user's,
+    // so the popup blocker lets it through.
+    void runUserScript(const std::string& script);
 
     // --- SkinWindow ---------------------------------------------------------------
     bool showsTitle() const override { return true; }

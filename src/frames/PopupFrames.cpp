@@ -55,9 +55,11 @@ PopupFrame* PopupFrames::openScriptPopup(PopupFrame& opener, bool bare) {
     return open(std::move(options), opener.browser());
 }
 
-PopupFrame* PopupFrames::findByTitle(std::string_view prefix) {
+PopupFrame* PopupFrames::findByTitle(std::string_view prefix, std::string_view excluded) {
     for (const std::unique_ptr<Entry>& entry : m_frames) {
-        if (!entry->frame->isClosed() && entry->frame->title().starts_with(prefix))
+        const std::string& title = entry->frame->title();
+        if (!entry->frame->isClosed() && title.starts_with(prefix) &&
+            (excluded.empty() || !title.starts_with(excluded)))
             return entry->frame.get();
     }
     return nullptr;

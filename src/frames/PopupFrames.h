@@ -40,8 +40,9 @@ public:
     // A new frame (`opener`: the view whose page asked for it); null after
     // "Unable to create", when nothing is left open.
     PopupFrame* open(PopupFrame::Options options, CWebBrowser* opener = nullptr);
-    // The newest open frame whose title begins with `prefix`.
-    PopupFrame* findByTitle(std::string_view prefix);
+    // The newest open frame whose title begins with `prefix` (and, when `excluded` is given, not
+    // with `excluded`: a longer title of another window that shares the prefix).
+    PopupFrame* findByTitle(std::string_view prefix, std::string_view excluded = {});
     void closeAll();
     size_t count() const;
 

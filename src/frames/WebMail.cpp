@@ -15,10 +15,24 @@ constexpr const char* kPlacementValue = "WebMailPlacement";
 
 } // namespace
 
-PopupFrame* WebMail::find() {
+namespace {
+
+// The window whose title begins with `title` and not with the other window's title when that
+// one is the longer of the two: a distribution may name its compose window after its web mail
+// ("Mail" and "Mail - Compose"), and each command must still reach the window it means.
+PopupFrame* findTitled(PopupFrames& popups, const std::string& title, const std::string& other) {
     // An empty title would name every popup frame.
-    const std::string title = m_settings.text(field::kWebMailTitle);
-    return title.empty() ? nullptr : m_popups.findByTitle(title);
+    if (title.empty())
+        return nullptr;
+    const bool otherIsLonger = other.size() > title.size() && other.starts_with(title);
+    return popups.findByTitle(title, otherIsLonger ? std::string_view(other) : std::string_view());
+}
+
+} // namespace
+
+PopupFrame* WebMail::find() {
+    return findTitled(m_popups, m_settings.text(field::kWebMailTitle),
+                      m_settings.text(field::kComposeWindowTitle));
 }
 
 PopupFrame* WebMail::open() {
@@ -42,11 +56,12 @@ void WebMail::compose() {
         open();
         return;
     }
-    const std::string composeTitle = m_settings.text(field::kComposeWindowTitle);
-    if (PopupFrame* compose = composeTitle.empty() ? nullptr : m_popups.findByTitle(composeTitle))
+    if (PopupFrame* compose = findTitled(m_popups, m_settings.text(field::kComposeWindowTitle),
+                                         m_settings.text(field::kWebMailTitle)))
         compose->bringForward();
     mail->window().minimise();
-    mail->browser()->Navigate(kComposeScript);
+    // The page opens its compose window on the user's command: not a popup to block.
+    mail->runUserScript(kComposeScript);
 }
 
 Rect WebMail::savedPlacement() const {

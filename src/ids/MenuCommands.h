@@ -39,6 +39,7 @@ constexpr uint32_t kAddOnlineFavouriteItem = 419;
 constexpr uint32_t kRestartItem = 420;
 constexpr uint32_t kNoActionItem = 421;
 constexpr uint32_t kWebMailItem = 423;
+constexpr uint32_t kWebMailComposeItem = 424; // the web mail's compose window
 constexpr uint32_t kLanguageChooserItem = 425;
 constexpr uint32_t kRestartItem2 = 426;       // a second "exit with restart" some menus use
 constexpr uint32_t kFirstMessengerItem = 450; // 450..453: the messenger launchers

@@ -2,6 +2,7 @@
 
 #include "settings/Settings.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tolva {
@@ -51,6 +52,20 @@ AccountInfo parseAccountInfo(std::string_view reply) {
 std::string accountInfoAddress(const Settings& settings, std::string_view identityToken) {
     return settings.text(field::kReportingBase) + settings.text(field::kAccountInfoPath) +
            std::string(identityToken);
+}
+
+AccountInfo AccountInformation::waitUntilSettled(const platform::ManualResetEvent& stop,
+                                                 std::chrono::milliseconds bound) const {
+    constexpr std::chrono::milliseconds kStopLook{20};
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    std::unique_lock lock(m_mutex);
+    while (!m_settled && !stop.isSet()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            break;
+        m_changed.wait_for(lock, std::min<std::chrono::steady_clock::duration>(kStopLook, deadline - now));
+    }
+    return m_info;
 }
 
 } // namespace tolva

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/ManualResetEvent.h"
+
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -37,6 +41,11 @@ std::string accountInfoAddress(const Settings& settings, std::string_view identi
 
 // The account information for the whole run, written by the fetch worker and read by the other
 // workers when they start. Until a fetch succeeds the texts are empty and the ping interval is "0".
+//
+// The workers that put these values into their first request (the notification poll's community
+// name, the keep-alive ping's interval, the mail check's address) wait until the run's fetch has
+// ended, well or not, before they start: a request made a moment too early would carry empty
+// values for the whole run.
 class AccountInformation {
 public:
     AccountInfo get() const {
@@ -48,9 +57,29 @@ public:
         m_info = std::move(info);
     }
 
+    // The run's fetch has ended (or there is nothing to fetch): whoever waits goes on.
+    void settle() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_settled = true;
+        }
+        m_changed.notify_all();
+    }
+    bool settled() const {
+        std::lock_guard lock(m_mutex);
+        return m_settled;
+    }
+    // Worker thread: waits until the fetch has ended, `stop` is set or `bound` has passed, and
+    // gives the values known then. `stop` is looked at every few milliseconds, so that exit never
+    // waits for the fetch.
+    AccountInfo waitUntilSettled(const platform::ManualResetEvent& stop,
+                                 std::chrono::milliseconds bound) const;
+
 private:
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
     AccountInfo m_info{"", "", "", "0"};
+    bool m_settled = false;
 };
 
 } // namespace tolva

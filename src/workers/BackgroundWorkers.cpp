@@ -24,6 +24,25 @@ BackgroundWorkers::~BackgroundWorkers() {
     m_ping.reset();
     m_mailCheck.reset();
     m_usage.reset();
+    // Cancelled by the stop above.
+    if (m_accountFetch.joinable())
+        m_accountFetch.join();
+}
+
+void BackgroundWorkers::startAccountInfoFetch() {
+    if (m_accountFetch.joinable() || m_account.settled())
+        return;
+    const auto account = m_setup.settings.account();
+    if (!account || account->identityToken.empty()) {
+        // Nobody is signed in: there is nothing to wait for.
+        m_account.settle();
+        return;
+    }
+    m_accountFetch =
+        std::thread([this, address = accountInfoAddress(m_setup.settings, account->identityToken)] {
+            fetchAccountInfo(m_setup.client, m_account, address, &m_stopping);
+            m_account.settle();
+        });
 }
 
 void BackgroundWorkers::startMailCheck(platform::WindowId frame, std::chrono::milliseconds cycle) {
@@ -31,13 +50,14 @@ void BackgroundWorkers::startMailCheck(platform::WindowId frame, std::chrono::mi
     const auto account = settings.account();
     if (!account || account->identityToken.empty())
         return;
+    startAccountInfoFetch();
     MailCheckConfig config = mailCheckConfig(settings, m_account.get());
     config.cycle = cycle;
     if (config.mailAddress.empty()) {
-        // Worker thread.
-        config.lookUpMailAddress = [this, address = accountInfoAddress(settings, account->identityToken)] {
-            fetchAccountInfo(m_setup.client, m_account, address, &m_stopping);
-            return m_account.get().mail;
+        // Worker thread. Without the address there is nothing to check: the mail check waits
+        // for the fetch as long as it runs (the fetch has time-outs of its own).
+        config.lookUpMailAddress = [this] {
+            return m_account.waitUntilSettled(m_mailStop, std::chrono::hours(1)).mail;
         };
     }
     m_mailCheck = std::make_unique<MailCheck>(m_setup.loop, frame, m_mailStop, std::move(config));
@@ -47,16 +67,23 @@ void BackgroundWorkers::startMailCheck(platform::WindowId frame, std::chrono::mi
 void BackgroundWorkers::startNotificationPoll(platform::WindowId frame) {
     Settings& settings = m_setup.settings;
     const auto account = settings.account();
+    startAccountInfoFetch();
     m_notification = std::make_unique<NotificationPoll>(NotificationSetup{
         m_setup.client, m_setup.loop, frame, m_notificationStop, settings.text(field::kNotificationPoll),
-        account ? account->userId : std::string(), m_account.get().communityName});
+        account ? account->userId : std::string(), [this] {
+            // Worker thread.
+            return m_account.waitUntilSettled(m_notificationStop, kAccountInfoWait).communityName;
+        }});
     m_notification->start();
 }
 
 void BackgroundWorkers::startKeepAlivePing() {
     const std::string address = m_setup.settings.text(field::kReportingBase) + "update";
-    m_ping = std::make_unique<KeepAlivePing>(m_setup.client, m_pingStop, address,
-                                             keepAliveInterval(m_account.get().pingMinutes));
+    startAccountInfoFetch();
+    m_ping = std::make_unique<KeepAlivePing>(m_setup.client, m_pingStop, address, [this] {
+        // Worker thread.
+        return keepAliveInterval(m_account.waitUntilSettled(m_pingStop, kAccountInfoWait).pingMinutes);
+    });
     m_ping->start();
 }
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace tolva {
 
@@ -47,9 +48,14 @@ public:
     BackgroundWorkers(const BackgroundWorkers&) = delete;
     BackgroundWorkers& operator=(const BackgroundWorkers&) = delete;
 
-    // UI thread, once the main frame exists. The mail check watches the current account's
-    // mailbox (nothing without a signed-in profile or a mail server); when the account's mail
-    // address is not known yet, its worker fetches the account information first.
+    // The notification poll and the keep-alive ping wait this long at most for the account
+    // information before their first request; with it late they go on with what is known.
+    static constexpr std::chrono::seconds kAccountInfoWait{30};
+
+    // UI thread, once the main frame exists. The first of these starts the run's account
+    // information fetch (for the signed-in profile's identity token); each worker waits for its
+    // end before it starts work. The mail check watches the current account's mailbox (nothing
+    // without a signed-in profile or a mail server).
     void startMailCheck(platform::WindowId frame, std::chrono::milliseconds cycle);
     void startNotificationPoll(platform::WindowId frame);
     void startKeepAlivePing();
@@ -68,6 +74,8 @@ public:
 private:
     // Update worker thread.
     void startUsageWorker();
+    // UI thread: the account information fetch, once a run.
+    void startAccountInfoFetch();
 
     BackgroundSetup m_setup;
     UpdateState m_update;
@@ -85,6 +93,7 @@ private:
     std::unique_ptr<KeepAlivePing> m_ping;
     std::unique_ptr<MailCheck> m_mailCheck;
     std::unique_ptr<UpdateWorker> m_updater;
+    std::thread m_accountFetch;
 };
 
 } // namespace tolva

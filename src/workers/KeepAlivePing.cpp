@@ -33,7 +33,8 @@ void KeepAlivePing::stop() {
 
 // Worker thread.
 void KeepAlivePing::run() {
-    while (!m_stop.waitFor(m_interval)) {
+    const std::chrono::milliseconds interval = m_interval ? m_interval() : kDefaultInterval;
+    while (!m_stop.waitFor(interval)) {
         // Whether the portal heard it makes no difference to the program.
         (void)FetchWhole(m_client, m_address, kMaxReplySize, &m_cancel);
     }

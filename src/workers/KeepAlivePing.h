@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -23,9 +24,11 @@ public:
     // The reply is "OK"; anything longer is read no further.
     static constexpr std::size_t kMaxReplySize = 4096;
 
+    // `interval` is asked on the worker thread when it starts: the account information that names
+    // it may still be on its way.
     KeepAlivePing(PortalClient& client, platform::ManualResetEvent& stop, std::string address,
-                  std::chrono::milliseconds interval)
-        : m_client(client), m_stop(stop), m_address(std::move(address)), m_interval(interval) {}
+                  std::function<std::chrono::milliseconds()> interval)
+        : m_client(client), m_stop(stop), m_address(std::move(address)), m_interval(std::move(interval)) {}
     ~KeepAlivePing();
     KeepAlivePing(const KeepAlivePing&) = delete;
     KeepAlivePing& operator=(const KeepAlivePing&) = delete;
@@ -40,7 +43,7 @@ private:
     PortalClient& m_client;
     platform::ManualResetEvent& m_stop;
     std::string m_address;
-    std::chrono::milliseconds m_interval;
+    std::function<std::chrono::milliseconds()> m_interval;
     std::atomic<bool> m_cancel{false};
     std::thread m_worker;
 };

@@ -115,10 +115,13 @@ std::optional<std::chrono::seconds> NotificationPoll::pollOnce(const Notificatio
 
 // Worker thread.
 void NotificationPoll::run() {
-    const std::string body = notificationRequestBody(m_setup.userId, m_setup.communityName);
     const NotificationTarget target = splitNotificationAddress(m_setup.address);
     if (target.host.empty())
         return;
+    const std::string community = m_setup.communityName ? m_setup.communityName() : std::string();
+    if (m_setup.stop.isSet())
+        return;
+    const std::string body = notificationRequestBody(m_setup.userId, community);
     for (;;) {
         auto interval = pollOnce(target, body);
         if (!interval || m_setup.stop.waitFor(*interval))

@@ -4,6 +4,7 @@
 #include "platform/UiLoop.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,7 +47,9 @@ struct NotificationSetup {
     platform::ManualResetEvent& stop;
     std::string address; // settings field 23
     std::string userId;
-    std::string communityName;
+    // Asked on the worker thread before the first request: the account information may still be
+    // on its way when the poll starts.
+    std::function<std::string()> communityName;
 };
 
 // Asks the distribution's notification service for the user's count at the

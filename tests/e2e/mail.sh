@@ -5,7 +5,8 @@
 # with the identity token and shows 3 over the toolbar's mail button; 2 more messages arrive and
 # a cycle later (shortened through the registry) it shows 5. Takes screenshots of the indicator.
 # Then the "msg" button opens the portal's messenger page, and once a desktop program declares
-# the messenger's address scheme, starts that program.
+# the messenger's address scheme, starts that program. Last, the mail button opens the web mail
+# and the menu's compose command opens its compose window (screenshots).
 # Usage: mail.sh INSTALL_DIR PORTAL_BINARY   (run under xvfb-run)
 set -uo pipefail
 shots=${E2E_SHOTS:-}
@@ -117,6 +118,11 @@ wait_for 60 has_main_window || { echo "no main window"; tail -20 "$work/browser.
 wait_for 60 grep -q "Login: user=<$user>" "$work/dovecot/dovecot.log" ||
     fail "the mail check did not log in: $(tail -5 "$work/dovecot/dovecot.log")"
 grep -q "^GET /tqr/account.htm?t=" "$log" || fail "the account information was not fetched"
+# The notification poll starts with the program but waits for the account information: its
+# first request carries the community name (the reference portal's is the user id).
+wait_for 60 grep -q "^POST /tqr/notify " "$log" || fail "the notification poll did not ask"
+grep -m1 "^POST /tqr/notify " "$log" | grep -q "03${user}03${user}\$" ||
+    fail "the notification poll's first request lacks the community name: $(grep -m1 "^POST /tqr/notify " "$log")"
 
 # The toolbar's mail button: the tenth button of the horizontal toolbar, which starts 6 pixels
 # from the window's left edge at y 72, 34 pixels a button. The badge is drawn at its top-left.
@@ -174,7 +180,38 @@ click_msg
 wait_for 30 test -s "$work/im-started" || fail "the msg button did not start the desktop's messenger"
 [[ $(cat "$work/im-started" 2>/dev/null) == "--open" ]] || fail "the messenger got: $(cat "$work/im-started")"
 
-# 6. The skin's close button ends the program: the mail check, waiting for its next cycle,
+# 6. Web mail: the mail button opens the web mail window; the menu's "Compose in web mail" (Tools,
+# Mail) minimises it and its page opens the compose window, found by the distribution's compose
+# title. Chosen again, the compose window comes forward and no second one opens.
+named() { xdotool search --name "$1" 2>/dev/null | head -n 1; }
+has_named() { [[ -n $(named "$1") ]]; }
+visible_named() { [[ -n $(xdotool search --onlyvisible --name "$1" 2>/dev/null) ]]; }
+compose_menu() { menu; xdotool key t; sleep 0.5; xdotool key m; sleep 0.5; xdotool key c; }
+geometry
+click $((6 + 9 * 34 + 16)) $((72 + 16))
+wait_for 30 visible_named '^Tolva Mail$' || fail "the mail button opened no web mail window"
+wait_for 30 grep -q '^GET /z1000/webmail_compose.htm' "$log" || fail "the web mail's compose frame was not loaded"
+sleep 2
+import -window root "$work/webmail.png"
+shot "$work/webmail.png" webmail
+compose_menu
+wait_for 30 visible_named '^Tolva Mail - Compose$' || fail "compose opened no compose window"
+wait_for 10 grep -q '^GET /z1000/webmail_compose.htm?window=1' "$log" ||
+    fail "the compose window did not load the portal's form"
+# (The web mail window is minimised too; Xvfb has no window manager to carry that out, so only
+# the unit test sees it.)
+sleep 2
+import -window root "$work/compose.png"
+shot "$work/compose.png" webmail-compose
+compose_menu
+sleep 3
+[[ $(xdotool search --name '^Tolva Mail - Compose$' 2>/dev/null | wc -l) -eq 1 ]] ||
+    fail "a second compose window opened"
+[[ $(count '/z1000/webmail_compose.htm?window=1') -eq 1 ]] ||
+    fail "the open compose window was loaded again instead of brought forward"
+visible_named '^Tolva Mail - Compose$' || fail "the compose window is not shown after the second compose"
+
+# 7. The skin's close button ends the program: the mail check, waiting for its next cycle,
 # does not hold it up.
 xdotool mousemove --sync $((X + WIDTH - 22)) $((Y + 16)) click 1
 wait_for 20 bash -c "! kill -0 $browser" || fail "the close button did not end the program"

@@ -27,6 +27,10 @@ public:
     void hide() override { visible = false; }
     bool isVisible() const override { return visible; }
     void minimise() override { ++minimiseCount; }
+    void present() override {
+        ++presentCount;
+        show();
+    }
     bool isMinimised() const override { return minimised; }
     void invalidate(const Rect& rect) override { invalidated.push_back(rect); }
     void setShape(const std::optional<Region>& s) override {
@@ -50,6 +54,7 @@ public:
     std::string title;
     bool visible = false;
     int minimiseCount = 0;
+    int presentCount = 0;
     bool minimised = false;
     std::vector<Rect> invalidated;
     std::optional<Region> shape;

@@ -179,6 +179,7 @@ TEST_F(PopupFrameTest, WebMailIsFoundByItsTitleAndOpensWhereItLastClosed) {
     ASSERT_TRUE(settings.writeField(field::kReportingBase, "http://portal.test/"));
     ASSERT_TRUE(settings.writeField(field::kWebMailPath, "mail/webmail.htm"));
     ASSERT_TRUE(settings.writeField(field::kWebMailTitle, "Portal Mail"));
+    ASSERT_TRUE(settings.writeField(field::kComposeWindowTitle, "Portal Mail - Compose"));
     platform::MemoryRegistry registry;
     WebMail mail(*popups, settings, &registry);
 
@@ -192,13 +193,35 @@ TEST_F(PopupFrameTest, WebMailIsFoundByItsTitleAndOpensWhereItLastClosed) {
     EXPECT_EQ(mail.open(), first) << "found again by its title";
     EXPECT_EQ(popups->count(), 1u);
 
-    // Compose: the web mail window is minimised and its page opens the form.
+    // Compose: the web mail window is minimised and its page opens the compose window, which
+    // the popup blocker lets through: the user chose the command.
+    FakeBrowserControl& mailView = control();
+    FakeWindow* mailWindow = windows.back();
     mail.compose();
-    EXPECT_EQ(windows.back()->minimiseCount, 1);
-    EXPECT_EQ(control().navigations.back().url, WebMail::kComposeScript);
+    EXPECT_EQ(mailWindow->minimiseCount, 1);
+    EXPECT_EQ(mailView.navigations.back().url, WebMail::kComposeScript);
+    bool cancel = false;
+    ASSERT_NE(mailView.events->NewWindow2({"http://portal.test/mail/compose.htm", true, {}}, cancel),
+              nullptr);
+    EXPECT_FALSE(cancel);
+    ASSERT_EQ(popups->count(), 2u);
+    // Its title begins with the web mail's: each is still found for what it is.
+    control().events->TitleChange("Portal Mail - Compose");
+    FakeWindow* composeWindow = windows.back();
+    EXPECT_EQ(mail.open(), first) << "the compose window is not the web mail window";
+    const int presented = composeWindow->presentCount;
+    mail.compose();
+    EXPECT_EQ(composeWindow->presentCount, presented + 1) << "the open compose window comes forward";
+    EXPECT_EQ(mailWindow->minimiseCount, 2);
+    PopupFrame* composeFrame = popups->findByTitle("Portal Mail - Compose");
+    ASSERT_TRUE(composeFrame && composeFrame != first);
+    platform::Message closeCompose{kCloseFrame, 0, 0, nullptr};
+    composeFrame->onMessage(closeCompose);
+    loop.runPending();
+    ASSERT_EQ(popups->count(), 1u);
 
     // Closed by its close button (0x469), it opens next time where it was.
-    windows.back()->frame = {200, 150, 900, 700};
+    mailWindow->frame = {200, 150, 900, 700};
     platform::Message closeMessage{kCloseFrame, 0, 0, nullptr};
     first->onMessage(closeMessage);
     loop.runPending();

@@ -3,6 +3,7 @@
 
 #include "WebMail.h"
 #include "PortalFixture.h"
+#include "WebMailWords.h"
 
 #include <sys/stat.h>
 
@@ -33,6 +34,49 @@ TEST(WebMailParsing, HeaderFieldsFoldedCasedAndCut) {
     for (int i = 0; i < 5000; ++i)
         longSubject += "\n yy";
     EXPECT_LE(server::parseMailHeader(longSubject).subject.size(), 300u);
+}
+
+TEST(WebMailParsing, EncodedWordsAreDecoded) {
+    const std::pair<const char*, const char*> cases[] = {
+        // Both encodings, any letter case, UTF-8 and ISO-8859-1.
+        {"=?UTF-8?B?Q2Fmw6kgb3V2ZXJ0?=", "Caf\xc3\xa9 ouvert"},
+        {"=?utf-8?q?Caf=C3=A9_ouvert?=", "Caf\xc3\xa9 ouvert"},
+        {"=?ISO-8859-1?Q?Gr=FC=DFe?=", "Gr\xc3\xbc\xc3\x9f"
+                                       "e"},
+        {"=?iso-8859-1?b?R3L832U=?=", "Gr\xc3\xbc\xc3\x9f"
+                                      "e"},
+        {"=?windows-1252?Q?=93quoted=94_=80?=", "\xe2\x80\x9cquoted\xe2\x80\x9d \xe2\x82\xac"},
+        {"=?UTF-8*en?Q?hi?=", "hi"},
+        // Plain text around words keeps its spaces; the space between two words goes.
+        {"Re: =?UTF-8?Q?caf=C3=A9?= tomorrow", "Re: caf\xc3\xa9 tomorrow"},
+        {"=?UTF-8?Q?a?= =?UTF-8?Q?b?=", "ab"},
+        {"=?UTF-8?Q?a?=\r\n =?UTF-8?Q?_b?=", "a b"},
+        // A character split across two words comes out whole.
+        {"=?UTF-8?B?Q2Fmww==?= =?UTF-8?B?qQ==?=", "Caf\xc3\xa9"},
+        {"\"=?UTF-8?Q?Jos=C3=A9?=\" <jose@example.org>", "\"Jos\xc3\xa9\" <jose@example.org>"},
+        // Unknown charsets, broken words and near misses stay as written.
+        {"=?KOI8-R?B?8NLJ18XU?=", "=?KOI8-R?B?8NLJ18XU?="},
+        {"=?UTF-8?X?abc?=", "=?UTF-8?X?abc?="},
+        {"=?UTF-8?B?!!!!?=", "=?UTF-8?B?!!!!?="},
+        {"=?UTF-8?Q?=ZZ?=", "=?UTF-8?Q?=ZZ?="},
+        {"=?UTF-8?Q?no end", "=?UTF-8?Q?no end"},
+        {"=?UTF-8?Q?two words?=", "=?UTF-8?Q?two words?="},
+        {"2+2=?4?", "2+2=?4?"},
+        // What a word decodes to is made safe: bad UTF-8 becomes U+FFFD, line breaks spaces.
+        {"=?UTF-8?B?/w==?=", "\xef\xbf\xbd"},
+        {"=?UTF-8?Q?a=0D=0AX-Evil:_1?=", "a  X-Evil: 1"},
+        {"=?UTF-8?Q?=00?=", " "},
+    };
+    for (const auto& [raw, decoded] : cases)
+        EXPECT_EQ(server::decodeEncodedWords(raw), decoded) << raw;
+}
+
+TEST(WebMailParsing, InboxShowsDecodedNamesAndSubjects) {
+    const MailSummary m = server::parseMailHeader("From: =?ISO-8859-1?Q?Andr=E9?= <andre@x>\r\n"
+                                                  "Subject: =?UTF-8?B?PGI+aGk8L2I+?=\r\n\r\n");
+    EXPECT_EQ(m.from, "Andr\xc3\xa9 <andre@x>");
+    // Decoded text is still only text: the inbox escapes it like any other.
+    EXPECT_EQ(m.subject, "<b>hi</b>");
 }
 
 TEST(WebMailParsing, MailboxNamesAreSafeFolderNames) {
@@ -96,8 +140,19 @@ protected:
         ASSERT_FALSE(cookieOf(uid).empty()) << uid << " was not signed in";
     }
     std::string inboxOf(const std::string& uid) { return getWith("/z1000/webmail_inbox.htm", cookieOf(uid)); }
+    // The form's token, as the compose page the user's browser got shows it.
+    std::string tokenOf(const std::string& uid) {
+        const std::string page = getWith("/z1000/webmail_compose.htm", cookieOf(uid));
+        const std::string marker = "name=\"token\" value=\"";
+        const auto at = page.find(marker);
+        if (at == std::string::npos)
+            return {};
+        const auto start = at + marker.size();
+        return page.substr(start, page.find('"', start) - start);
+    }
+    // Posts the compose form as the user's browser does, token included.
     std::string send(const std::string& uid, const std::string& form) {
-        return postWith("/z1000/webmail_compose.htm", form, cookieOf(uid));
+        return postWith("/z1000/webmail_compose.htm", form + "&token=" + tokenOf(uid), cookieOf(uid));
     }
     std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder) {
         std::vector<std::filesystem::path> files;
@@ -118,7 +173,42 @@ TEST_F(WebMailPortal, WindowIsAFrameSetWhoseComposeFrameAnswersTheBrowser) {
     ASSERT_TRUE(bar != std::string::npos && pane != std::string::npos && bar < pane) << window;
     const std::string paneHtml = get("/z1000/webmail_pane.htm");
     ASSERT_LT(paneHtml.find("webmail_compose.htm"), paneHtml.find("webmail_inbox.htm")) << paneHtml;
-    EXPECT_NE(get("/z1000/webmail_compose.htm").find("function OnPhoenixCompose()"), std::string::npos);
+    // OnPhoenixCompose opens the compose window, which carries the title the browser finds it by.
+    const std::string frame = get("/z1000/webmail_compose.htm");
+    EXPECT_NE(frame.find("function OnPhoenixCompose()"), std::string::npos);
+    EXPECT_NE(frame.find("window.open(location.pathname+'?window=1'"), std::string::npos) << frame;
+    const std::string own = get("/z1000/webmail_compose.htm?window=1");
+    EXPECT_NE(own.find("<title>Tolva Mail - Compose</title>"), std::string::npos) << own;
+    EXPECT_NE(own.find("name=\"window\" value=\"1\""), std::string::npos)
+        << "a post keeps the window's title";
+}
+
+TEST_F(WebMailPortal, OnlyTheFormThePortalGaveCanSend) {
+    signUp("ann", "ann@example.org");
+    signUp("bob", "bob@example.org");
+    const std::string token = tokenOf("ann");
+    ASSERT_EQ(token.size(), 64u);
+    EXPECT_EQ(tokenOf("ann"), token) << "one token for the whole session";
+    EXPECT_NE(tokenOf("bob"), token) << "each session has its own";
+    // A page of another site posts the form with ann's cookie but cannot know her token.
+    const std::string form = "to=bob%40example.org&subject=Forged&body=y";
+    const std::pair<const char*, std::string> forged[] = {
+        {"no token", form},
+        {"an empty token", form + "&token="},
+        {"bob's token", form + "&token=" + tokenOf("bob")},
+        {"a token one letter off", form + "&token=" + (token[0] == 'a' ? "b" : "a") + token.substr(1)},
+    };
+    for (const auto& [what, body] : forged) {
+        const std::string reply = postWith("/z1000/webmail_compose.htm", body, cookieOf("ann"));
+        EXPECT_NE(reply.find("nothing was sent"), std::string::npos) << what << "\n" << reply;
+        EXPECT_NE(reply.find("value=\"Forged\""), std::string::npos)
+            << what << ": the text stays in the form";
+    }
+    EXPECT_TRUE(filesIn(mailFolder() / "bob/new").empty());
+    // The form the portal gave her sends, from the frame and from the compose window.
+    EXPECT_NE(send("ann", form).find("was sent"), std::string::npos);
+    EXPECT_NE(send("ann", "window=1&" + form).find("<title>Tolva Mail - Compose</title>"), std::string::npos);
+    EXPECT_EQ(filesIn(mailFolder() / "bob/new").size(), 2u);
 }
 
 TEST_F(WebMailPortal, InboxListsTheSignedInUsersMaildirEscaped) {

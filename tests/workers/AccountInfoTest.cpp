@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace tolva;
 namespace fs = std::filesystem;
 
@@ -91,6 +93,39 @@ protected:
 };
 
 } // namespace
+
+TEST(AccountInformation, WorkersWaitForTheFetchTheirStopOrTheBound) {
+    using namespace std::chrono_literals;
+    platform::ManualResetEvent stop;
+    {
+        // The fetch ends while a worker waits: it gets the new values.
+        AccountInformation store;
+        std::thread fetch([&] {
+            std::this_thread::sleep_for(50ms);
+            store.set({"hal", "hal@example.org", "", "25"});
+            store.settle();
+        });
+        EXPECT_EQ(store.waitUntilSettled(stop, 60s).communityName, "hal");
+        fetch.join();
+        EXPECT_EQ(store.waitUntilSettled(stop, 60s).pingMinutes, "25") << "and so does every later one";
+    }
+    {
+        // A fetch that does not end: the bound, then what is known.
+        AccountInformation store;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(store.waitUntilSettled(stop, 100ms), (AccountInfo{"", "", "", "0"}));
+        EXPECT_GE(std::chrono::steady_clock::now() - started, 100ms);
+        // Exit: the stop event ends the wait long before the bound.
+        std::thread exit([&] {
+            std::this_thread::sleep_for(50ms);
+            stop.set();
+        });
+        const auto waited = std::chrono::steady_clock::now();
+        store.waitUntilSettled(stop, 1h);
+        EXPECT_LT(std::chrono::steady_clock::now() - waited, 30s);
+        exit.join();
+    }
+}
 
 TEST_F(PortalFetchTest, AccountInformationIsStoredAndReportedAndAFailureKeepsIt) {
     Settings settings(folder / "tqc.pos");

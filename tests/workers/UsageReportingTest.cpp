@@ -1,3 +1,4 @@
+#include "workers/BackgroundWorkers.h"
 #include "workers/KeepAlivePing.h"
 #include "workers/NotificationPoll.h"
 #include "workers/UsageWorker.h"
@@ -6,6 +7,7 @@
 #include "../server/PortalProcess.h"
 #include "ids/Messages.h"
 #include "platform/linux/CurlInternet.h"
+#include "platform/linux/MspackLzExpand.h"
 #include "portal/FetchWhole.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFields.h"
@@ -157,11 +159,55 @@ TEST_F(UsageReportingTest, NotificationPollPostsTheCountToTheFrame) {
     platform::WindowId id = world->loop.attach(frame);
     platform::ManualResetEvent pollStop;
     NotificationPoll poll(NotificationSetup{world->client, world->loop, id, pollStop,
-                                            std::string(portal->address()) + "/tqr/notify", "nobody", "hal"});
+                                            std::string(portal->address()) + "/tqr/notify", "nobody", [] {
+                                                return std::string("hal");
+                                            }});
     poll.start();
     EXPECT_TRUE(world->loop.runUntil([&] { return !frame.counts.empty(); }));
     poll.stop();
     ASSERT_EQ(frame.counts.size(), 1u) << "the next poll waits at least five minutes";
     EXPECT_EQ(frame.counts[0], 0u);
+    world->loop.detach(id);
+}
+
+TEST_F(UsageReportingTest, NotificationPollWaitsForTheAccountInformation) {
+    // A signed-in profile whose community name only the account information tells. (The reference
+    // portal also names an account by its user id with that account's session, which spares the
+    // test a token.)
+    ASSERT_TRUE(FetchWhole(world->client,
+                           "/servlet/my?e=reg&f=r&uid=hal&wpassw=pw&rpassw=&email=hal@example.org", 4096));
+    settings.setMemoryField(field::kReportingBase, portal->address() + "/tqr/", true);
+    settings.setMemoryField(field::kAccountInfoPath, "account.htm?uid=", true);
+    settings.setMemoryField(field::kNotificationPoll, portal->address() + "/tqr/notify", true);
+    ASSERT_TRUE(
+        settings.writeProfileRecord(ProfileRecord{false, true, "Hal", "hal", "", "hal", "pw"}, 0).ok());
+    settings.setCurrentProfileInMemory(0);
+    settings.scanSlots();
+    ASSERT_TRUE(settings.account());
+
+    platform::MspackLzExpand lz;
+    struct Frame : platform::MessageReceiver {
+        void onMessage(platform::Message&) override {}
+    } frame;
+    platform::WindowId id = world->loop.attach(frame);
+    {
+        BackgroundWorkers workers(BackgroundSetup{settings, world->client, lz, world->loop, running, install,
+                                                  SigningKey{}, [] { return true; }, true,
+                                                  std::chrono::system_clock::now(), ""});
+        // As the program starts them: the poll and the ping right away.
+        workers.startNotificationPoll(id);
+        workers.startKeepAlivePing();
+        ASSERT_TRUE(eventually([&] { return requests().find("POST /tqr/notify") != std::string::npos; }))
+            << requests();
+        const std::string log = requests();
+        const auto fetched = log.find("GET /tqr/account.htm?uid=hal");
+        const auto polled = log.find("POST /tqr/notify");
+        ASSERT_NE(fetched, std::string::npos) << log;
+        EXPECT_LT(fetched, polled) << log;
+        // User id, then the community name, each with its length.
+        EXPECT_NE(log.find("03hal03hal", polled), std::string::npos) << log;
+        EXPECT_EQ(workers.accountInformation().get().pingMinutes, "25");
+        running = false;
+    }
     world->loop.detach(id);
 }

@@ -36,6 +36,7 @@
 #define M_MAIL "&Mail"
 #define M_WEB_MAIL "&Web-Mail"
 #define M_MAIL_PROGRAM "Mail&programm öffnen"
+#define M_WEB_MAIL_COMPOSE "In Web-Mail &schreiben…"
 #define M_NEW_MESSAGE "&Neue Nachricht…"
 #define M_MESSENGERS "Messen&ger"
 #define M_SKINS "&Skins…"

@@ -36,6 +36,7 @@
 #define M_MAIL "&Mail"
 #define M_WEB_MAIL "&Web mail"
 #define M_MAIL_PROGRAM "Open mail &program"
+#define M_WEB_MAIL_COMPOSE "&Compose in web mail…"
 #define M_NEW_MESSAGE "&New message…"
 #define M_MESSENGERS "Messen&gers"
 #define M_SKINS "&Skins…"

@@ -36,6 +36,7 @@
 #define M_MAIL "&Correo"
 #define M_WEB_MAIL "Correo &web"
 #define M_MAIL_PROGRAM "Abrir el &programa de correo"
+#define M_WEB_MAIL_COMPOSE "&Redactar en el correo web…"
 #define M_NEW_MESSAGE "&Mensaje nuevo…"
 #define M_MESSENGERS "&Mensajería instantánea"
 #define M_SKINS "&Temas…"

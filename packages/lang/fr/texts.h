@@ -36,6 +36,7 @@
 #define M_MAIL "&Courriel"
 #define M_WEB_MAIL "Messagerie &web"
 #define M_MAIL_PROGRAM "Ouvrir le &logiciel de messagerie"
+#define M_WEB_MAIL_COMPOSE "&Rédiger dans la messagerie web…"
 #define M_NEW_MESSAGE "&Nouveau message…"
 #define M_MESSENGERS "Messagerie &instantanée"
 #define M_SKINS "&Thèmes…"
