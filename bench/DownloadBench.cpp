@@ -3,6 +3,7 @@
 // downloads, the downloads window's logic and its skinned dialog from the
 // English language package) and prints, on one line:
 //   seconds=S transfer_seconds=T status=TEXT updates=U max_update_gap_ms=G max_loop_delay_ms=D
+//   received_data=R
 // seconds: from asking for the download to its end; transfer_seconds: from
 // the first bytes shown. With WARM_UP_ADDRESS, that (small) file is
 // downloaded first and untimed: the engine's network process is then running,
@@ -11,7 +12,9 @@
 // updates: how often the window's rows were drawn anew; the gap is the
 // longest time between two of them while the download ran; the loop delay is
 // how late a 20 ms timer of the UI thread fired at worst (how responsive the
-// window stayed).
+// window stayed). received_data: how often the engine told the UI process of
+// new bytes of the timed download (each is a message between processes and a
+// run of the program's handler).
 
 #include "app/LanguageDialogs.h"
 #include "app/LanguagePackage.h"
@@ -90,6 +93,15 @@ struct LoopProbe {
     double maxDelayMs = 0;
 };
 
+void countReceivedData(WebKitDownload*, guint64, gpointer data) {
+    ++*static_cast<uint64_t*>(data);
+}
+
+void countDownload(WebKitWebContext*, WebKitDownload* download, gpointer data) {
+    *static_cast<uint64_t*>(data) = 0;
+    g_signal_connect(download, "received-data", G_CALLBACK(countReceivedData), data);
+}
+
 gboolean probe(gpointer data) {
     auto* p = static_cast<LoopProbe*>(data);
     const auto now = Clock::now();
@@ -124,6 +136,8 @@ int main(int argc, char** argv) {
     TimedView view(dialog);
     tolva::DownloadsWindow window(downloads, view, **language);
 
+    uint64_t receivedData = 0;
+    g_signal_connect(factory.context(), "download-started", G_CALLBACK(countDownload), &receivedData);
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     // Runs the loop until the window says the newest download has ended.
     auto runUntilEnded = [&] {
@@ -158,8 +172,8 @@ int main(int argc, char** argv) {
     const double seconds = msBetween(started, ended) / 1000;
     const double transferSeconds = msBetween(view.firstBytes.value_or(started), ended) / 1000;
     std::printf("seconds=%.3f transfer_seconds=%.3f status=\"%s\" updates=%d max_update_gap_ms=%.0f "
-                "max_loop_delay_ms=%.0f\n",
+                "max_loop_delay_ms=%.0f received_data=%llu\n",
                 seconds, transferSeconds, view.finished.c_str(), view.updates, view.maxGapMs,
-                loopProbe.maxDelayMs);
+                loopProbe.maxDelayMs, static_cast<unsigned long long>(receivedData));
     return view.finished.starts_with("Done") ? 0 : 1;
 }
