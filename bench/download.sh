@@ -10,6 +10,11 @@
 # its rows per second, the longest gap between two of those redraws, and the
 # worst lateness of a 20 ms timer on the UI thread. Needs a display (it starts
 # a private Xvfb when there is none).
+#
+# Neither side's process start counts: curl's time is its transfer's, and the
+# program's engine first fetches a small file untimed, so its network process
+# is running (as it is in the program once it shows a page). Each run also
+# times one download from a cold engine, start of its network process included.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-${TOLVA_BUILD_DIR:-$top/build}}
@@ -36,11 +41,13 @@ export WEBKIT_DISABLE_COMPOSITING_MODE=1
 
 mkdir -p "$work/data/files" "$work/curl"
 head -c $((megabytes * 1024 * 1024)) /dev/urandom >"$work/data/files/big.bin"
+head -c 4096 /dev/urandom >"$work/data/files/warm.bin"
 "$build/server/tolva-portal" --listen 127.0.0.1:0 --data "$work/data" >"$work/portal.out" 2>&1 &
 portal_pid=$!
 for _ in $(seq 100); do grep -q '^listening on ' "$work/portal.out" && break; sleep 0.1; done
 address=$(sed -n 's/^listening on //p' "$work/portal.out")
 url="http://$address/files/big.bin"
+warm_url="http://$address/files/warm.bin"
 
 rate() { awk -v mb="$megabytes" -v s="$1" 'BEGIN { printf "%.1f", mb / s }'; }
 best_curl=0
@@ -50,8 +57,14 @@ for run in $(seq "$runs"); do
     curl_seconds=$(curl -sS -o "$work/curl/big.bin" -w '%{time_total}' "$url")
     cmp -s "$work/curl/big.bin" "$work/data/files/big.bin" || { echo "curl's copy differs" >&2; exit 1; }
 
+    rm -rf "$work/cold" && mkdir -p "$work/cold"
+    cold_line=$("$build/bench/bench_download" "$url" "$work/cold")
+    cmp -s "$work/cold/big.bin" "$work/data/files/big.bin" || { echo "the program's copy differs" >&2; exit 1; }
+    cold_seconds=$(sed -n 's/^seconds=\([0-9.]*\).*/\1/p' <<<"$cold_line")
+    rm -rf "$work/cold"
+
     rm -rf "$work/program" && mkdir -p "$work/program"
-    line=$("$build/bench/bench_download" "$url" "$work/program")
+    line=$("$build/bench/bench_download" "$url" "$work/program" "$warm_url")
     cmp -s "$work/program/big.bin" "$work/data/files/big.bin" || { echo "the program's copy differs" >&2; exit 1; }
     [[ ! -e "$work/program/big.bin.part" ]] || { echo "a .part file was left" >&2; exit 1; }
     program_seconds=$(sed -n 's/^seconds=\([0-9.]*\).*/\1/p' <<<"$line")
@@ -60,7 +73,7 @@ for run in $(seq "$runs"); do
     gap=$(sed -n 's/.*max_update_gap_ms=\([0-9]*\).*/\1/p' <<<"$line")
     delay=$(sed -n 's/.*max_loop_delay_ms=\([0-9]*\).*/\1/p' <<<"$line")
     per_second=$(awk -v u="$updates" -v s="$program_seconds" 'BEGIN { printf "%.1f", u / s }')
-    echo "run $run: curl ${curl_seconds}s ($(rate "$curl_seconds") MB/s); program ${program_seconds}s ($(rate "$program_seconds") MB/s; from the first byte ${transfer_seconds}s), window redrawn ${updates} times (${per_second}/s), longest gap ${gap} ms, UI timer late by at most ${delay} ms"
+    echo "run $run: curl ${curl_seconds}s ($(rate "$curl_seconds") MB/s); program ${program_seconds}s ($(rate "$program_seconds") MB/s; from the first byte ${transfer_seconds}s; from a cold engine ${cold_seconds}s, $(rate "$cold_seconds") MB/s), window redrawn ${updates} times (${per_second}/s), longest gap ${gap} ms, UI timer late by at most ${delay} ms"
     best_curl=$(awk -v a="$best_curl" -v b="$(rate "$curl_seconds")" 'BEGIN { print (b > a ? b : a) }')
     best_program=$(awk -v a="$best_program" -v b="$(rate "$program_seconds")" 'BEGIN { print (b > a ? b : a) }')
 done

@@ -112,6 +112,8 @@
 #define WC_LISTVIEW "SysListView32"
 #define WC_TREEVIEW "SysTreeView32"
 #define PROGRESS_CLASS "msctls_progress32"
+/* The program's own list of transfers (name, progress bar, status, buttons per row). */
+#define TRANSFER_LIST_CLASS "TolvaTransferList"
 
 /* Standard command identifiers. */
 #define IDOK 1

@@ -450,9 +450,10 @@ void GtkStartupUi::createDownloads(BrowserApp& app) {
     if (m_downloadsWindow || !app.language())
         return;
     m_downloads = std::make_unique<platform::WebKitDownloads>(m_platform.browsers().context());
-    std::array<platform::Colour, 8> colours{};
-    std::copy(app.language()->colours().begin(), app.language()->colours().end(), colours.begin());
-    m_downloadsView = std::make_unique<platform::GtkDownloadsView>(colours);
+    m_downloadsView = std::make_unique<DownloadsDialog>(
+        languageDialogEnvironment(*app.language(), m_platform.dialogs(), m_platform.uiLoop(),
+                                  m_platform.messageBox()),
+        [&app] { return app.mainWindow() ? app.mainWindow()->windowId() : platform::kNoWindow; });
     m_downloadsWindow = std::make_unique<DownloadsWindow>(*m_downloads, *m_downloadsView, *app.language());
     m_downloads->setChooserTitle(browserText(*app.language(), browser_text::kSaveFileTitle));
 }

@@ -9,9 +9,9 @@
 #include "app/BrowserApp.h"
 #include "app/ExitProcessing.h"
 #include "app/StartupServices.h"
+#include "frames/DownloadsDialog.h"
 #include "frames/DownloadsWindow.h"
 #include "platform/LanguageStrings.h"
-#include "platform/linux/GtkDownloadsView.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/WebKitDownloads.h"
 #include "portal/CurrentAccount.h"
@@ -127,7 +127,7 @@ private:
     std::function<void(bool restart)> m_requestExit;
     std::function<bool()> m_packagesAvailable;
     std::unique_ptr<platform::WebKitDownloads> m_downloads;
-    std::unique_ptr<platform::GtkDownloadsView> m_downloadsView;
+    std::unique_ptr<DownloadsDialog> m_downloadsView;
     std::unique_ptr<DownloadsWindow> m_downloadsWindow;
 };
 

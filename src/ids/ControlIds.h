@@ -125,3 +125,9 @@ constexpr int kShow = 606;    // the selected hidden button becomes shown
 constexpr int kShowAll = 607; // every hidden button becomes shown
 constexpr int kHideAll = 608; // every shown button becomes hidden
 } // namespace tolva::toolbar_control
+
+// The downloads window (language_dialog::kDownloads); Close is the cancel button.
+namespace tolva::downloads_control {
+constexpr int kList = 9131;          // the transfers, a control of the class platform::kTransferListClass
+constexpr int kClearFinished = 9132; // the rows of ended downloads go
+} // namespace tolva::downloads_control

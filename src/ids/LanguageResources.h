@@ -199,3 +199,8 @@ constexpr int kLink = 8000;   // one link
 } // namespace language_dialog
 
 } // namespace tolva
+
+// The downloads window, numbered with the browser's own texts of downloads.
+namespace tolva::language_dialog {
+constexpr int kDownloads = 9130;
+} // namespace tolva::language_dialog

@@ -4,6 +4,7 @@
 #include "platform/DialogTemplate.h"
 #include "platform/Dib.h"
 #include "platform/ElementList.h"
+#include "platform/TransferList.h"
 #include "platform/TreeControl.h"
 #include "platform/UiLoop.h"
 
@@ -110,6 +111,9 @@ public:
                               std::function<void(int result)> /*onEnded*/) {
         return false;
     }
+    // The list of transfers a control of the class kTransferListClass became (owned by the
+    // dialog; null when the control is no such list).
+    virtual TransferList* transferList(int /*controlId*/) { return nullptr; }
 };
 
 class TemplateDialogs {

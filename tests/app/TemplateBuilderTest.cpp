@@ -1,6 +1,7 @@
 // Every dialog template the language packages ship, built by the GTK dialog builder.
 #include "app/LanguageDialogs.h"
 #include "app/LanguagePackage.h"
+#include "ids/ControlIds.h"
 #include "ids/LanguageResources.h"
 #include "platform/linux/GtkTemplateDialog.h"
 #include "skin/PackageBuilder.h"
@@ -16,8 +17,8 @@ using namespace tolva;
 namespace {
 
 // The dialogs of the shipped packages (packages/lang/common/ids.h).
-constexpr int kShippedDialogs[] = {330, 363, 366, 367, 372, 380,  390, 520,
-                                   600, 700, 940, 960, 985, 8000, 9000};
+constexpr int kShippedDialogs[] = {330, 363, 366, 367, 372, 380,  390,  520,
+                                   600, 700, 940, 960, 985, 8000, 9000, 9130};
 
 void settle() {
     for (int i = 0; i < 200 && gtk_events_pending(); ++i)
@@ -72,6 +73,55 @@ TEST_P(TemplateBuilder, EveryShippedTemplateBuildsWithKnownClassesInsideItsClien
             EXPECT_LE(place.y + place.height, height) << "dialog " << id << " control " << control.id;
         }
     }
+}
+
+// The downloads window's list: each row's buttons show as the row allows and report its id.
+TEST_P(TemplateBuilder, TheDownloadsListShowsEachRowsButtonsAndReportsItsId) {
+    auto layout = language->dialog(language_dialog::kDownloads);
+    ASSERT_TRUE(layout.ok()) << layout.error();
+    platform::GtkTemplateDialog dialog(
+        *layout, nullptr, {dialogPalette(*language, nullptr, platform::PaletteSource::Language), {}});
+    platform::TransferList* list = dialog.transferList(downloads_control::kList);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(dialog.transferList(downloads_control::kClearFinished), nullptr);
+    std::vector<uint64_t> cancelled;
+    std::vector<uint64_t> opened;
+    list->setButtons({"Cancel", "Open folder", [&](uint64_t id) { cancelled.push_back(id); },
+                      [&](uint64_t id) {
+                          opened.push_back(id);
+                      }});
+    platform::DownloadRow running{7, "a.bin", "1 KB of 2 KB", 0.5, true, false};
+    platform::DownloadRow done{8, "b.bin", "Done", 1, false, true};
+    list->setRows({running, done});
+    // Every button of a row, in the order of its rows.
+    auto buttons = [&dialog] {
+        std::vector<GtkWidget*> found;
+        std::function<void(GtkWidget*)> walk = [&](GtkWidget* widget) {
+            if (GTK_IS_BUTTON(widget))
+                found.push_back(widget);
+            else if (GTK_IS_CONTAINER(widget)) {
+                GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+                for (GList* c = children; c; c = c->next)
+                    walk(GTK_WIDGET(c->data));
+                g_list_free(children);
+            }
+        };
+        walk(dialog.controlWidget(downloads_control::kList));
+        return found;
+    };
+    auto shown = buttons();
+    ASSERT_EQ(shown.size(), 4u);
+    // Row 7: Cancel only; row 8: Open folder only.
+    EXPECT_TRUE(gtk_widget_get_visible(shown[0]) != gtk_widget_get_visible(shown[1]));
+    for (GtkWidget* button : shown) {
+        if (gtk_widget_get_visible(button))
+            gtk_button_clicked(GTK_BUTTON(button));
+    }
+    EXPECT_EQ(cancelled, std::vector<uint64_t>{7});
+    EXPECT_EQ(opened, std::vector<uint64_t>{8});
+    // A cleared row goes with its widgets.
+    list->setRows({running});
+    EXPECT_EQ(buttons().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLanguages, TemplateBuilder, ::testing::Values("en.dll", "es.dll", "fr.dll"));

@@ -145,10 +145,19 @@ wait_for 20 saved_whole "small (1).bin" "$work/portal/files/small.bin" || fail "
 
 # 4. A download cancelled mid-way (Clear finished first: its row is then the
 # only one, its Cancel button at the right end of the row's third line).
+# The window is the downloads template laid out by the dialog builder:
+#   +-caption------------------------------------[x]+
+#   | +-list--------------------------------------+ |
+#   | | name                                      | |
+#   | | [=====progress=====                     ] | |
+#   | | status                         [Cancel]   | |   <- 69 px below the top
+#   | +-------------------------------------------+ |
+#   | [Clear finished]                   [Close]    |   <- 25 px above the bottom
+#   +-----------------------------------------------+
 dwin=$(downloads_window)
 eval "$(xdotool getwindowgeometry --shell "$dwin" | sed 's/^/D_/')"
 xdotool windowfocus --sync "$dwin" 2>/dev/null
-xdotool mousemove --sync $((D_X + D_WIDTH - 60)) $((D_Y + D_HEIGHT - 22)) click 1
+xdotool mousemove --sync $((D_X + 100)) $((D_Y + D_HEIGHT - 25)) click 1
 sleep 0.5
 mkdir -p "$work/portal/files"
 cp "$work/portal/files/large.bin" "$work/portal/files/slow.bin"
@@ -158,7 +167,7 @@ wait_for 20 has_part || fail "no .part file while slow.bin downloads"
 sleep 1
 xdotool windowfocus --sync "$dwin" 2>/dev/null
 import -window root "$shots/net-download-cancel.png"
-xdotool mousemove --sync $((D_X + D_WIDTH - 45)) $((D_Y + 58)) click 1
+xdotool mousemove --sync $((D_X + D_WIDTH - 45)) $((D_Y + 69)) click 1
 gone() { [[ ! -e "$TOLVA_DOWNLOAD_FOLDER/slow.bin" && ! -e "$TOLVA_DOWNLOAD_FOLDER/slow.bin.part" ]]; }
 wait_for 10 gone || fail "the cancelled download left $(ls "$TOLVA_DOWNLOAD_FOLDER")"
 sleep 3

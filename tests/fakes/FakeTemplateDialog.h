@@ -9,6 +9,15 @@
 
 namespace tolva::test {
 
+// A transfer list's rows and buttons as plain values.
+class FakeTransferList : public platform::TransferList {
+public:
+    Buttons buttons;
+    std::vector<platform::DownloadRow> rows;
+    void setButtons(Buttons given) override { buttons = std::move(given); }
+    void setRows(const std::vector<platform::DownloadRow>& given) override { rows = given; }
+};
+
 // A dialog's controls as plain values; runModal() calls `onShow` (the user fills the fields
 // there), then plays the commands queued in `clicks`, calling `afterClick` after each (a test
 // lets a portal reply arrive there).
@@ -109,6 +118,13 @@ public:
         return true;
     }
 
+    // The transfer lists of the template, by control id (made when a test adds one).
+    std::map<int, FakeTransferList> transferLists;
+    platform::TransferList* transferList(int id) override {
+        auto it = transferLists.find(id);
+        return it == transferLists.end() ? nullptr : &it->second;
+    }
+
 private:
     Control find(int id) const {
         auto it = controls.find(id);
@@ -177,6 +193,7 @@ private:
         bool showModeless(std::function<void(int)> onCommand, std::function<void(int)> onEnded) override {
             return to.showModeless(std::move(onCommand), std::move(onEnded));
         }
+        platform::TransferList* transferList(int id) override { return to.transferList(id); }
         FakeTemplateDialog& to;
     };
 };

@@ -1,6 +1,12 @@
 #include "frames/DownloadsWindow.h"
 
+#include "frames/DownloadsDialog.h"
+#include "ids/ControlIds.h"
+#include "ids/LanguageResources.h"
+
 #include "fakes/FakeMessageBox.h"
+#include "fakes/FakeTemplateDialog.h"
+#include "fakes/FakeUiLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +144,115 @@ TEST(DownloadsWindow, SizesAndDurations) {
     for (const Duration& c : {Duration{0, "0 s"}, Duration{44.2, "45 s"}, Duration{185, "3 min 05 s"},
                               Duration{7620, "2 h 07 min"}, Duration{1e300, "27777 h 46 min"}})
         EXPECT_EQ(DownloadsWindow::formatDuration(c.seconds), c.text);
+}
+
+// The window on the skinned dialog base, fed by the real logic.
+struct SkinnedFixture {
+    RecordingDownloads downloads;
+    test::FakeTemplateDialogs dialogs;
+    test::FakeTemplateDialog& dialog = dialogs.dialog;
+    test::FakeMessageBox messageBox;
+    test::FakeUiLoop loop;
+    NoStrings strings;
+    std::vector<int> asked;
+    bool hasTemplate = true;
+    platform::DialogEnvironment environment{dialogs,
+                                            loop,
+                                            messageBox,
+                                            strings,
+                                            [this](int id) {
+                                                asked.push_back(id);
+                                                return hasTemplate
+                                                           ? Result<DialogTemplate>(DialogTemplate{})
+                                                           : Result<DialogTemplate>(Error{"no such dialog"});
+                                            },
+                                            [](platform::PaletteSource source) {
+                                                platform::DialogPalette palette;
+                                                palette.colours[0] =
+                                                    source == platform::PaletteSource::Language ? 1 : 2;
+                                                return palette;
+                                            }};
+    DownloadsDialog view{environment, [] {
+                             return platform::WindowId{5};
+                         }};
+    // A clock that stands still: no rate, so the rows' texts are plain.
+    DownloadsWindow window{downloads, view, strings, [] {
+                               return 100.0;
+                           }};
+
+    SkinnedFixture() { dialog.transferLists[downloads_control::kList]; }
+    test::FakeTransferList& list() { return dialog.transferLists[downloads_control::kList]; }
+    void report(uint64_t id, uint64_t received, Status status = Status::Running) {
+        DownloadState s;
+        s.id = id;
+        s.name = "file" + std::to_string(id) + ".bin";
+        s.folder = "/tmp/dl";
+        s.received = received;
+        s.total = 100;
+        s.status = status;
+        downloads.observer->downloadChanged(s);
+    }
+};
+
+TEST(DownloadsDialog, OpensFromTheLanguageTemplateWithoutWaitingAndShowsTheRows) {
+    SkinnedFixture f;
+    EXPECT_TRUE(f.asked.empty());
+    f.report(1, 0);
+    EXPECT_EQ(f.asked, std::vector<int>{language_dialog::kDownloads});
+    EXPECT_TRUE(f.dialog.shownModeless);
+    ASSERT_TRUE(f.dialogs.look);
+    EXPECT_EQ(f.dialogs.look->palette.colours[0], 1u);
+    EXPECT_EQ(f.list().buttons.cancel, "Cancel");
+    EXPECT_EQ(f.list().buttons.openFolder, "Open folder");
+    f.report(1, 50);
+    ASSERT_EQ(f.list().rows.size(), 1u);
+    EXPECT_EQ(f.list().rows[0].status, "50 bytes of 100 bytes");
+    // Nothing has ended yet: nothing to clear.
+    EXPECT_FALSE(f.dialog.controls[downloads_control::kClearFinished].enabled);
+
+    // A second download while it is up builds nothing new.
+    f.report(2, 0);
+    EXPECT_EQ(f.asked.size(), 1u);
+    f.report(2, 100, Status::Done);
+    EXPECT_TRUE(f.dialog.controls[downloads_control::kClearFinished].enabled);
+
+    // The rows' buttons and Clear finished reach the downloads and the logic.
+    f.list().buttons.onCancel(1);
+    f.list().buttons.onOpenFolder(2);
+    EXPECT_EQ(f.downloads.cancelled, std::vector<uint64_t>{1});
+    EXPECT_EQ(f.downloads.opened, std::vector<std::string>{"/tmp/dl"});
+    f.dialog.modelessCommand(downloads_control::kClearFinished);
+    ASSERT_EQ(f.list().rows.size(), 1u);
+    EXPECT_EQ(f.list().rows[0].id, 1u);
+}
+
+TEST(DownloadsDialog, ClosedItHidesAndTheNextDownloadShowsEveryRowAgain) {
+    SkinnedFixture f;
+    f.report(1, 10);
+    f.dialog.modelessCommand(platform::SkinnedDialog::kCancel);
+    EXPECT_FALSE(f.dialog.shownModeless);
+    EXPECT_FALSE(f.view.isOpen());
+    // Progress goes on while it is closed; the list hears of it only once it is back.
+    f.list().rows.clear();
+    f.report(1, 60);
+    EXPECT_TRUE(f.list().rows.empty());
+    EXPECT_TRUE(f.downloads.cancelled.empty());
+    f.report(2, 0);
+    EXPECT_TRUE(f.view.isOpen());
+    EXPECT_EQ(f.asked.size(), 2u);
+    ASSERT_EQ(f.list().rows.size(), 2u);
+    EXPECT_EQ(f.list().rows[0].status, "60 bytes of 100 bytes");
+}
+
+TEST(DownloadsDialog, APackageWithoutTheTemplateSaysSoOnce) {
+    SkinnedFixture f;
+    f.hasTemplate = false;
+    f.report(1, 0);
+    f.report(2, 0);
+    EXPECT_EQ(f.messageBox.shown.size(), 1u);
+    EXPECT_FALSE(f.view.isOpen());
+    // The downloads themselves are untouched.
+    EXPECT_TRUE(f.downloads.cancelled.empty());
 }
 
 } // namespace

@@ -126,4 +126,9 @@
 #define IDC_PREF_CLEAR_COOKIES 9209
 #define IDC_PREF_STATUS 9210
 
+/* Downloads (9130): the list of transfers and "Clear finished"; Close is IDCANCEL. */
+#define DLG_DOWNLOADS 9130
+#define IDC_DOWNLOADS_LIST 9131
+#define IDC_DOWNLOADS_CLEAR 9132
+
 #endif

@@ -148,3 +148,7 @@
 #define M_FAV_REFRESH "&Aktualisieren"
 #define M_FAV_NEW_LINK "Neuer &Link..."
 #define M_FAV_ADD_BUDDY "&Freund hinzufügen..."
+
+/* Das Download-Fenster. */
+#define D_DOWNLOADS_TITLE "Downloads"
+#define D_DOWNLOADS_CLEAR "&Fertige entfernen"

@@ -148,3 +148,7 @@
 #define M_FAV_REFRESH "Re&fresh"
 #define M_FAV_NEW_LINK "New &link..."
 #define M_FAV_ADD_BUDDY "Add a &buddy..."
+
+/* The downloads window. */
+#define D_DOWNLOADS_TITLE "Downloads"
+#define D_DOWNLOADS_CLEAR "C&lear finished"

@@ -148,3 +148,7 @@
 #define M_FAV_REFRESH "Actuali&zar"
 #define M_FAV_NEW_LINK "Nuevo &enlace..."
 #define M_FAV_ADD_BUDDY "Añadir un &amigo..."
+
+/* La ventana de descargas. */
+#define D_DOWNLOADS_TITLE "Descargas"
+#define D_DOWNLOADS_CLEAR "&Borrar terminadas"

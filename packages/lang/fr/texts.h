@@ -148,3 +148,7 @@
 #define M_FAV_REFRESH "Actualis&er"
 #define M_FAV_NEW_LINK "Nouveau &lien..."
 #define M_FAV_ADD_BUDDY "Ajouter un &ami..."
+
+/* La fenêtre des téléchargements. */
+#define D_DOWNLOADS_TITLE "Téléchargements"
+#define D_DOWNLOADS_CLEAR "&Effacer les terminés"

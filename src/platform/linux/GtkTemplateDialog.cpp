@@ -3,6 +3,7 @@
 #include "platform/linux/CairoBitmap.h"
 #include "platform/linux/CairoCanvas.h"
 #include "platform/linux/GtkElementList.h"
+#include "platform/linux/GtkTransferList.h"
 #include "platform/linux/GtkTreeControl.h"
 
 #include <gtk/gtk.h>
@@ -279,6 +280,8 @@ DialogControlKind dialogControlKind(const DialogControl& control) {
         return DialogControlKind::Progress;
     if (name == "syslink")
         return DialogControlKind::Link;
+    if (name == lower(kTransferListClass))
+        return DialogControlKind::TransferList;
     return DialogControlKind::Unknown;
 }
 
@@ -423,6 +426,13 @@ void GtkTemplateDialog::build(const DialogTemplate& dialog) {
             gtk_label_set_xalign(GTK_LABEL(inner), 0);
             g_signal_connect(inner, "activate-link", G_CALLBACK(linkActivated), this);
             break;
+        case DialogControlKind::TransferList: {
+            auto list = std::make_unique<GtkTransferList>();
+            inner = list->column();
+            outer = list->widget();
+            m_transferLists.emplace(static_cast<int>(control.id), std::move(list));
+            break;
+        }
         case DialogControlKind::Unknown:
             inner = gtk_event_box_new();
             break;
@@ -494,6 +504,14 @@ void GtkTemplateDialog::applyPalette(const DialogPalette& palette, const std::op
            "; color: " + cssColour(palette.listText()) + "; }\n";
     css += self + " treeview:selected { background-color: " + cssColour(palette.activeCaption()) +
            "; color: " + cssColour(palette.activeCaptionText()) + "; }\n";
+    // A transfer list is a list: its rows in the list colours, its bars in the caption colour.
+    css += self + " #transfers { background-color: " + cssColour(palette.listBackground()) + "; }\n";
+    css += self + " #transfers label { color: " + cssColour(palette.listText()) + "; }\n";
+    css += self + " #transfers progressbar trough, " + self +
+           " #transfers progressbar progress { min-height: 8px; }\n";
+    css += self + " #transfers progressbar progress { background-image: none; background-color: " +
+           cssColour(palette.activeCaption()) + "; border-color: " + cssColour(palette.activeCaption()) +
+           "; }\n";
     if (font && font->pointSize > 0)
         css += self + " * { font-family: \"" + font->typeface +
                "\", Sans; font-size: " + std::to_string(font->pointSize) + "pt; }\n";
@@ -517,6 +535,7 @@ void GtkTemplateDialog::connectSignals() {
 GtkTemplateDialog::~GtkTemplateDialog() {
     m_trees.clear();
     m_lists.clear();
+    m_transferLists.clear();
     if (m_loop)
         g_main_loop_quit(m_loop);
     for (auto& [id, cells] : m_rowImages)
@@ -915,6 +934,11 @@ ElementList* GtkTemplateDialog::addElementList(int placeholderId, int listId, El
     ElementList* made = list.get();
     m_lists.emplace(listId, std::move(list));
     return made;
+}
+
+TransferList* GtkTemplateDialog::transferList(int controlId) {
+    auto found = m_transferLists.find(controlId);
+    return found == m_transferLists.end() ? nullptr : found->second.get();
 }
 
 TreeControl* GtkTemplateDialog::tree(int controlId) {

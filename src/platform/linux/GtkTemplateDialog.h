@@ -17,6 +17,7 @@ typedef struct _GdkPixbuf GdkPixbuf;
 namespace tolva::platform {
 
 class CairoBitmap;
+class GtkTransferList;
 
 // How a template's dialog units become pixels: horizontal units are a quarter of the dialog
 // font's average character width, vertical ones an eighth of its height. Every language's
@@ -47,6 +48,7 @@ enum class DialogControlKind {
     TreeView,
     Progress,
     Link,
+    TransferList,
     Unknown
 };
 DialogControlKind dialogControlKind(const DialogControl& control);
@@ -91,6 +93,7 @@ public:
     void end(int result) override;
     TreeControl* tree(int controlId) override;
     ElementList* addElementList(int placeholderId, int listId, ElementListLook look) override;
+    TransferList* transferList(int controlId) override;
     bool showModeless(std::function<void(int commandId)> onCommand,
                       std::function<void(int result)> onEnded) override;
 
@@ -146,6 +149,7 @@ private:
     std::function<void(int)> m_onEnded;
     std::map<int, std::unique_ptr<TreeControl>> m_trees;
     std::map<int, std::unique_ptr<ElementList>> m_lists;
+    std::map<int, std::unique_ptr<GtkTransferList>> m_transferLists;
     std::function<void(int, int)> m_onSelection;
     std::map<int, std::vector<GdkPixbuf*>> m_rowImages; // the cells of a list's row pictures
     std::map<int, Picture> m_pictures;
