@@ -86,6 +86,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "riredizuvoro: the %s %s could be read by other users; it is now private.\n",
                          what, path.c_str());
     }
+    // The web process takes longer to start than anything else before the first
+    // page; it starts now and readies itself while the packages are read.
+    os.browsers().startWebProcess();
+    platform::timelineMark("web process started");
     // The engine that shows pages is installed with the program: record its
     // build where start-up looks for the browser control's. The value stays in
     // memory for this run when the store cannot be saved.

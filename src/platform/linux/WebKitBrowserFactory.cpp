@@ -123,6 +123,8 @@ std::unique_ptr<BrowserControl> WebKitBrowserFactory::createControl(ChildWindow&
         relatedView = opener->view();
     else if (!m_controls.empty())
         relatedView = m_controls.front()->view();
+    else if (m_starter)
+        relatedView = m_starter.get();
 
     // Each view has its own user content manager, so a page's messages name their view.
     GObjectPtr<WebKitUserContentManager> scripts(webkit_user_content_manager_new());
@@ -138,7 +140,18 @@ std::unique_ptr<BrowserControl> WebKitBrowserFactory::createControl(ChildWindow&
     auto control = std::make_unique<WebKitBrowserControl>(*this, WEBKIT_WEB_VIEW(view), scripts.release(),
                                                           hostWindow->widget());
     m_controls.push_back(control.get());
+    // The process is the control's now: the view that started it has done its work.
+    m_starter.reset();
     return control;
+}
+
+void WebKitBrowserFactory::startWebProcess() {
+    if (m_starter || !m_controls.empty())
+        return;
+    m_starter.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", m_context.get(), "settings", m_settings.get(), nullptr))));
+    // The engine starts a view's process with its first load.
+    webkit_web_view_load_uri(m_starter.get(), "about:blank");
 }
 
 WebKitBrowserControl* WebKitBrowserFactory::controlOfPage(unsigned long long pageId) const {

@@ -36,6 +36,11 @@ public:
 
     std::unique_ptr<ChildWindow> createHostWindow() override;
     std::unique_ptr<BrowserControl> createControl(ChildWindow& host, BrowserControl* related) override;
+    // Starts the web process now, ahead of the first control: starting it
+    // (the sandbox, the engine's libraries) is the longest wait before the
+    // first page, and the program has its packages to read meanwhile. The
+    // first control joins this process; nothing is shown until then.
+    void startWebProcess();
     void setPageSource(PageSource* source) override { m_pageSource = source; }
     PageSource* pageSource() const { return m_pageSource; }
 
@@ -54,6 +59,8 @@ private:
     GObjectPtr<WebKitSettings> m_settings;
     std::string m_cookieFile;
     std::vector<WebKitBrowserControl*> m_controls;
+    // The view that started the web process early, until the first control is related to it.
+    GObjectPtr<WebKitWebView> m_starter;
     PageSource* m_pageSource = nullptr;
 };
 
