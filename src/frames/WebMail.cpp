@@ -21,7 +21,7 @@ PopupFrame* WebMail::find() {
     return title.empty() ? nullptr : m_popups.findByTitle(title);
 }
 
-PopupFrame* WebMail::open() {
+PopupFrame* WebMail::open(bool minimised) {
     if (PopupFrame* open = find()) {
         open->bringForward();
         return open;
@@ -30,6 +30,7 @@ PopupFrame* WebMail::open() {
     options.address = m_settings.text(field::kReportingBase) + m_settings.text(field::kWebMailPath);
     options.titlePrefix = m_settings.text(field::kWebMailTitle);
     options.placement = savedPlacement();
+    options.startMinimised = minimised;
     options.onClose = [this](const Rect& rect) {
         savePlacement(rect);
     };
