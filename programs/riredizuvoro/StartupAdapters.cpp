@@ -333,6 +333,7 @@ public:
             m_popups.get(),
             m_webMail.get()};
         m_frame = std::make_unique<MainFrame>(services, std::move(setup));
+        m_popups->setLinks(m_frame->popupFrameLinks());
         m_historyWindow = std::make_unique<HistoryWindow>(historyServices(platform, app));
         m_dialogs.useHistory(m_historyWindow.get(), &m_historyRecorder);
         m_shellIntegration = std::make_unique<ShellIntegration>(

@@ -3,6 +3,7 @@
 #include "frames/UrlUtils.h"
 #include "ids/SkinResources.h"
 #include "platform/ScriptString.h"
+#include "skin/SkinLayout.h"
 #include "skin/SkinPackage.h"
 
 namespace tolva {
@@ -171,6 +172,34 @@ void styleAddressField(platform::AddressCombo& combo, const SkinPackage& skin) {
                      settings.colour(SkinColourString::AddressSelectedText));
     if (Result<Dib> images = skin.loadBitmap(skin_bitmap::kAddressImages))
         combo.setImages(*images, platform::rgb(255, 0, 255));
+}
+
+void placeFrameFields(const SkinLayout& layout, platform::AddressCombo* address,
+                      platform::EditField* search) {
+    if (address) {
+        if (std::optional<Rect> url = layout.barRect(NamedBar::Url))
+            address->setBounds(*url);
+    }
+    if (search) {
+        if (std::optional<Rect> bar = layout.barRect(NamedBar::Search))
+            search->setBounds(*bar);
+    }
+}
+
+bool makeAddressField(platform::Controls& controls, platform::Window& parent, const SkinPackage& skin,
+                      platform::UiLoop& loop, platform::WindowId frame, const platform::Registry* registry,
+                      std::unique_ptr<platform::AddressCombo>& combo, std::unique_ptr<AddressBar>& bar) {
+    std::unique_ptr<platform::AddressCombo> made = controls.createAddressCombo();
+    if (!made)
+        return false;
+    styleAddressField(*made, skin);
+    parent.addChild(*made);
+    made->setVisible(true);
+    bar = std::make_unique<AddressBar>(*made, loop, frame);
+    combo = std::move(made);
+    if (registry)
+        bar->fillFromRegistry(*registry);
+    return true;
 }
 
 AddressNavigation navigationFor(const std::string& text, const AddressNavigationContext& context) {

@@ -3,13 +3,17 @@
 #include "frames/TypedAddressList.h"
 #include "ids/Messages.h"
 #include "platform/AddressCombo.h"
+#include "platform/EditField.h"
 #include "platform/UiLoop.h"
+#include "platform/Window.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace tolva {
 
+class SkinLayout;
 class SkinPackage;
 namespace platform {
 class Registry;
@@ -73,6 +77,17 @@ private:
 
 // The field's colours and pictures come from the skin.
 void styleAddressField(platform::AddressCombo& combo, const SkinPackage& skin);
+
+// Moves a frame's address field onto the layout's "url" bar and its search
+// field onto the "search" bar (either may be missing).
+void placeFrameFields(const SkinLayout& layout, platform::AddressCombo* address, platform::EditField* search);
+
+// Puts a frame's address field into `parent`: the styled control, shown, and
+// the field's logic posting to `frame`, its list filled from `registry` when
+// there is one. False (and nothing made) when the control could not be made.
+bool makeAddressField(platform::Controls& controls, platform::Window& parent, const SkinPackage& skin,
+                      platform::UiLoop& loop, platform::WindowId frame, const platform::Registry* registry,
+                      std::unique_ptr<platform::AddressCombo>& combo, std::unique_ptr<AddressBar>& bar);
 
 // What the frame does with a text from the address field.
 struct AddressNavigation {

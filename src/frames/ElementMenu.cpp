@@ -140,4 +140,18 @@ platform::MenuEntry* findEntry(std::vector<platform::MenuEntry>& entries, uint32
     return nullptr;
 }
 
+std::optional<uint32_t> trackElementMenu(platform::PopupMenus& menus, platform::Window& window,
+                                         SkinLayout& layout, int elementIndex,
+                                         const std::vector<platform::MenuEntry>& entries) {
+    Rect frame = window.frameRect();
+    Rect rect = layout.elementRect(elementIndex);
+    Point at{frame.left + rect.left, frame.top + rect.bottom};
+    platform::MenuOutcome outcome = menus.track(window, entries, at);
+    Point pointer{outcome.pointer.x - frame.left, outcome.pointer.y - frame.top};
+    // A menu left by an entry or by a key while the pointer rests on the
+    // button lets the next click open it again.
+    layout.menuClosed(elementIndex, outcome.closedByClick && contains(rect, pointer));
+    return outcome.command;
+}
+
 } // namespace tolva

@@ -5,7 +5,9 @@
 #include "skin/MenuTemplate.h"
 #include "skin/SkinLayout.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +43,13 @@ bool isOfficeDocument(std::string_view address);
 // and the page-option entry is enabled when `pageOption` is set.
 void applyDocumentRules(std::vector<platform::MenuEntry>& entries, std::string_view address,
                         TextSize textSize, bool pageOption);
+
+// Shows `entries` below element `elementIndex` of a frame's `layout` and waits
+// until the menu closes; the command chosen, if any. The button is released
+// again; only a dismissal by a click on the button itself swallows that click.
+std::optional<uint32_t> trackElementMenu(platform::PopupMenus& menus, platform::Window& window,
+                                         SkinLayout& layout, int elementIndex,
+                                         const std::vector<platform::MenuEntry>& entries);
 
 // The entry with this command anywhere in the menu, or null.
 platform::MenuEntry* findEntry(std::vector<platform::MenuEntry>& entries, uint32_t id);

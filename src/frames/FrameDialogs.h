@@ -36,6 +36,8 @@ public:
     // Whether a login is stored for automatic sign-in.
     virtual bool hasStoredLogin() const { return false; }
     virtual DialogResult login() { return unavailable(); }
+    // The account's user id as portal requests send it (empty when signed out).
+    virtual std::string accountUserId() const { return {}; }
     virtual DialogResult account() { return unavailable(); }
     // Forgets the signed-in account.
     virtual void signOut() { notAvailable(); }

@@ -5,6 +5,7 @@
 #include "frames/FramePlacement.h"
 #include "frames/NavigationScreen.h"
 #include "frames/NavigationStatus.h"
+#include "frames/PageShare.h"
 #include "frames/PanelPageCache.h"
 #include "frames/PanelQuery.h"
 #include "frames/PopupFrames.h"
@@ -329,17 +330,11 @@ bool MainFrame::createPane(std::unique_ptr<platform::Pane>& pane, bool visible) 
 }
 
 bool MainFrame::createAddressField() {
-    m_addressCombo = m_services.controls.createAddressCombo();
-    if (!m_addressCombo) {
+    if (!makeAddressField(m_services.controls, window(), *m_skin, loop(), id(), m_setup.registry,
+                          m_addressCombo, m_addressBar)) {
         m_services.messageBox.show(id(), "Unable to create", "Error");
         return false;
     }
-    styleAddressField(*m_addressCombo, *m_skin);
-    window().addChild(*m_addressCombo);
-    m_addressCombo->setVisible(true);
-    m_addressBar = std::make_unique<AddressBar>(*m_addressCombo, loop(), id());
-    if (m_setup.registry)
-        m_addressBar->fillFromRegistry(*m_setup.registry);
     return true;
 }
 
@@ -521,14 +516,7 @@ void MainFrame::layoutChildren() {
     }
     m_content->setBounds(m_sizing.content);
     layoutFindBar();
-    if (m_addressCombo) {
-        if (std::optional<Rect> url = layout().barRect(NamedBar::Url))
-            m_addressCombo->setBounds(*url);
-    }
-    if (m_searchField) {
-        if (std::optional<Rect> search = layout().barRect(NamedBar::Search))
-            m_searchField->setBounds(*search);
-    }
+    placeFrameFields(layout(), m_addressCombo.get(), m_searchField.get());
     invalidateAll();
 }
 
@@ -998,17 +986,9 @@ void MainFrame::popupOverflowMenu(int moreIndex) {
 }
 
 void MainFrame::showMenu(int elementIndex, std::vector<platform::MenuEntry> entries) {
-    Rect frame = m_services.window.frameRect();
-    Rect rect = layout().elementRect(elementIndex);
-    Point at{frame.left + rect.left, frame.top + rect.bottom};
-    platform::MenuOutcome outcome = m_services.menus.track(window(), entries, at);
-    Point pointer{outcome.pointer.x - frame.left, outcome.pointer.y - frame.top};
-    // Only a dismissal by a click on the button itself swallows that click; a
-    // menu left by an entry or by a key while the pointer rests on the button
-    // lets the next click open it again.
-    layout().menuClosed(elementIndex, outcome.closedByClick && contains(rect, pointer));
-    if (outcome.command)
-        postToSelf(kMenuCommand, *outcome.command);
+    if (std::optional<uint32_t> command =
+            trackElementMenu(m_services.menus, m_services.window, layout(), elementIndex, entries))
+        postToSelf(kMenuCommand, *command);
 }
 
 // ---------------------------------------------------------------------------
@@ -1113,19 +1093,55 @@ void MainFrame::onAddressChosen(platform::Message&) {
 void MainFrame::navigateTyped(const std::string& text) {
     if (text.empty() || !m_content)
         return;
-    const SkinSettings& skin = m_skin->settings();
-    AddressNavigationContext context;
-    context.primaryWindow = m_setup.launchMode == LaunchMode::Primary;
-    context.billboardAnnounces = skin.addressTellsBillboard && skin.showBillboard;
-    context.searchEnabled = m_profile.searchesTypedWords();
-    context.searchPrefix = m_setup.settings.text(field::kSearchAddress);
-    AddressNavigation navigation = navigationFor(text, context);
+    AddressNavigation navigation = navigationFor(text, typedAddressContext());
     if (navigation.billboard && m_billboard)
         m_billboard->browser().Navigate(*navigation.billboard);
     m_addressBar->typedNavigationStarted();
     m_content->browser().Navigate(navigation.address);
     if (navigation.showText)
         m_addressBar->addAddress(*navigation.showText, *navigation.showText, false);
+}
+
+AddressNavigationContext MainFrame::typedAddressContext() const {
+    const SkinSettings& skin = m_skin->settings();
+    AddressNavigationContext context;
+    context.primaryWindow = m_setup.launchMode == LaunchMode::Primary;
+    context.billboardAnnounces = skin.addressTellsBillboard && skin.showBillboard;
+    context.searchEnabled = m_profile.searchesTypedWords();
+    context.searchPrefix = m_setup.settings.text(field::kSearchAddress);
+    return context;
+}
+
+PopupFrameLinks MainFrame::popupFrameLinks() {
+    PopupFrameLinks links;
+    links.controls = &m_services.controls;
+    links.menus = &m_services.menus;
+    links.registry = m_setup.registry;
+    links.excludedPrefix = m_setup.cacheAddressRoot;
+    links.reportingBase = reportingServer();
+    links.languageMenu = m_setup.languageMenu;
+    links.homePage = [this] {
+        return homePage();
+    };
+    links.helpPage = [this] {
+        return helpPage();
+    };
+    links.voicePage = [this] {
+        return voicePage();
+    };
+    links.searchPage = [this](const std::string& text) {
+        return searchPage(text);
+    };
+    links.typedContext = [this] {
+        return typedAddressContext();
+    };
+    links.menuContext = [this] {
+        return menuContext();
+    };
+    links.mainFrameCommand = [this](uint32_t command) {
+        postToSelf(kMenuCommand, command);
+    };
+    return links;
 }
 
 // The first page: the address the program was started with, the

@@ -74,6 +74,8 @@ class ExternalObject;
 class PanelPageCache;
 class PopupFrames;
 class WebMail;
+struct PopupFrameLinks;
+class PageShare;
 class PortalClient;
 class PortalRequest;
 class ReplySink;
@@ -247,6 +249,15 @@ public:
     std::vector<platform::MenuEntry> menuAsShown(int menuNumber);
     // The home page: the profile's own, else the portal's.
     std::string homePage() const;
+    // The help and voice pages in the language in use.
+    std::string helpPage() const;
+    std::string voicePage() const;
+    // Where the search field's text is searched.
+    std::optional<std::string> searchPage(const std::string& text) const;
+    // The search option and address for words typed in an address field.
+    AddressNavigationContext typedAddressContext() const;
+    // What popup frames' address fields, search fields and menus borrow from this frame.
+    PopupFrameLinks popupFrameLinks();
     // Ends the program the way the exit command does; with `restart` the
     // program starts again once it has closed.
     void exitProgram(bool restart);
@@ -538,6 +549,8 @@ private:
     std::optional<AccountState> m_linkLoginAccount;
     std::unique_ptr<ReplySink> m_loginSink;
     std::unique_ptr<PortalRequest> m_loginRequest;
+    // Pages kept through window.external while nobody is signed in.
+    std::unique_ptr<PageShare> m_pageShare;
     std::unique_ptr<PanelPageCache> m_sideCache;
     std::unique_ptr<PanelPageCache> m_billboardCache;
     std::unique_ptr<PanelPageCache> m_tickerCache;

@@ -6,6 +6,7 @@
 
 #include "frames/ElementMenu.h"
 #include "frames/NoticeDialogs.h"
+#include "frames/PageShare.h"
 #include "frames/PanelQuery.h"
 #include "frames/PopupFrames.h"
 #include "frames/UrlUtils.h"
@@ -381,11 +382,12 @@ void MainFrame::onSwitchToolbar(platform::Message&) {
 void MainFrame::onSearch(platform::Message&) {
     if (!m_searchField)
         return;
-    std::optional<std::string> address =
-        searchAddress(trimSpaces(m_searchField->text()), m_setup.settings.text(field::kSearchAddress),
-                      m_setup.endpoints.baseAddress);
-    if (address)
+    if (std::optional<std::string> address = searchPage(trimSpaces(m_searchField->text())))
         navigateContent(*address);
+}
+
+std::optional<std::string> MainFrame::searchPage(const std::string& text) const {
+    return searchAddress(text, m_setup.settings.text(field::kSearchAddress), m_setup.endpoints.baseAddress);
 }
 
 std::optional<std::pair<std::string, std::string>> MainFrame::pageForAdding() {
@@ -446,8 +448,14 @@ void MainFrame::onSignOutAndRestart(platform::Message&) {
     exitProgram(true);
 }
 
-void MainFrame::onWebMail(platform::Message&) {
-    webMailCommand();
+void MainFrame::onWebMail(platform::Message& m) {
+    // Asked for by the program (word 0, no button) while it runs minimised:
+    // the web mail opens minimised as well.
+    const bool minimised = m.wparam == 0 && m_services.window.isMinimised();
+    if (m_setup.webMail)
+        m_setup.webMail->open(minimised);
+    else
+        dialogs().webMail(minimised);
 }
 
 void MainFrame::onMailState(platform::Message& m) {
@@ -490,9 +498,19 @@ void MainFrame::onSharePage(platform::Message&) {
     // A portal page's window.external.AddFavorite stored what it wants added.
     if (!m_setup.external || m_setup.external->favouriteUrl().empty())
         return;
-    if (!dialogs().loggedIn() && dialogs().login() != DialogResult::Done)
-        return;
-    dialogs().addFavourite(m_setup.external->favouriteUrl(), m_setup.external->favouriteTitle());
+    const std::string& url = m_setup.external->favouriteUrl();
+    const std::string& title = m_setup.external->favouriteTitle();
+    if (dialogs().loggedIn())
+        return dialogs().addFavourite(url, title);
+    // Signed out, the page is shared through the portal under the account's id.
+    if (!m_setup.portal)
+        return dialogs().notAvailable();
+    if (!m_pageShare)
+        m_pageShare = std::make_unique<PageShare>(
+            PageShare::Services{*m_setup.portal, loop(), m_services.messageBox, m_setup.language},
+            m_setup.endpoints.servletPath, id());
+    if (!m_pageShare->share(dialogs().accountUserId(), title, url))
+        platform::logLine("a page to share arrived while the last one was still on its way: not sent");
 }
 
 void MainFrame::onHistory(platform::Message&) {
@@ -801,18 +819,26 @@ void MainFrame::historyCommand() {
     dialogs().history();
 }
 
-void MainFrame::helpCommand() {
+std::string MainFrame::helpPage() const {
     std::string page = m_setup.settings.text(field::kMaintenancePageH);
     if (page.empty())
         page = portalPage("help.htm");
-    navigateContent(page + "?" + languageName());
+    return page + "?" + languageName();
 }
 
-void MainFrame::voiceCommand() {
+void MainFrame::helpCommand() {
+    navigateContent(helpPage());
+}
+
+std::string MainFrame::voicePage() const {
     std::string page = m_setup.settings.text(field::kLanguagePage);
     if (page.empty())
         page = portalPage("voice.htm?v=1");
-    navigateContent(page + "&l=" + languageName());
+    return page + "&l=" + languageName();
+}
+
+void MainFrame::voiceCommand() {
+    navigateContent(voicePage());
 }
 
 void MainFrame::languageHelpCommand() {

@@ -22,6 +22,10 @@ bool AccountFrameDialogs::loggedIn() const {
     return m_current.signedIn();
 }
 
+std::string AccountFrameDialogs::accountUserId() const {
+    return m_current.get().userId;
+}
+
 DialogResult AccountFrameDialogs::login() {
     // A registration chosen in the sign-in dialog has already run the account
     // dialog: either way the user is now signed in.

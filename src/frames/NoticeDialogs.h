@@ -47,6 +47,7 @@ public:
         : NoticeDialogs(box, language, std::move(owner)), m_account(account), m_current(current) {}
 
     bool loggedIn() const override;
+    std::string accountUserId() const override;
     DialogResult login() override;
     DialogResult account() override;
     void signOut() override;

@@ -1,12 +1,17 @@
 #include "frames/PopupFrame.h"
 
+#include "frames/ElementMenu.h"
+#include "frames/FrameCommands.h"
 #include "frames/FrameSizing.h"
 #include "frames/NavigationStatus.h"
 #include "frames/StatusBars.h"
+#include "frames/UrlUtils.h"
 #include "ids/ControlIds.h"
 #include "ids/LanguageResources.h"
+#include "ids/MenuCommands.h"
 #include "ids/Messages.h"
 #include "ids/SkinResources.h"
+#include "platform/Log.h"
 #include "skin/LayoutSet.h"
 #include "skin/ParseLayout.h"
 #include "web/BrowserTexts.h"
@@ -69,7 +74,9 @@ public:
     platform::BrowserControl* NewWindow2(const platform::NewWindowRequest& request, bool& cancel) override {
         return m_frame.newWindow(popupWindowRequested(request.features), cancel);
     }
-    void NavigateComplete2(const std::string&, bool) override {
+    void NavigateComplete2(const std::string& url, bool topLevel) override {
+        if (topLevel)
+            m_frame.pageShown(url);
         m_frame.m_firstNavigationDone = true;
         m_frame.m_userGesture = false;
         // A page's new window knows its window features only once it is
@@ -81,6 +88,7 @@ public:
         m_frame.m_userGesture = false;
         m_frame.buildLayout();
         if (topLevel) {
+            m_frame.pageShown(url);
             // The request's own sizing is done: later pages keep the window as it is.
             m_frame.m_scriptOpened = false;
             switch (lockChangeFor(m_frame.m_lockShown, url)) {
@@ -177,6 +185,8 @@ void PopupFrame::useSkin(SkinPackage& skin) {
     setPackage(m_skin);
     if (Result<Dib> dib = m_skin->loadBitmap(skin_bitmap::kSmallIcons))
         m_smallIcons = graphics().createBitmap(*dib);
+    if (m_addressCombo)
+        styleAddressField(*m_addressCombo, *m_skin);
     if (!m_layoutBuilt || m_closed)
         return;
     loadLayout();
@@ -190,6 +200,10 @@ void PopupFrame::buildLayout() {
     CWebBrowser& browser = m_view->browser();
     m_bare = m_options.bareForced || (!browser.ToolBar() && !browser.MenuBar());
     loadLayout();
+    createFields();
+    // A frame made to show a given address shows it while the page comes.
+    if (m_addressBar && !m_options.address.empty() && !m_options.scriptOpened)
+        m_addressBar->addAddress(m_options.address, m_options.address, false);
 
     // The insets of the page area, read from the content rectangle string.
     const Rect probe{0, 0, kInsetProbe, kInsetProbe};
@@ -217,7 +231,11 @@ void PopupFrame::buildLayout() {
     window().show();
     if (m_scriptOpened && !m_bare && browser.FullScreen())
         toggleMaximize(true);
-    window().present();
+    // A window opened while the program sits minimised does not jump in front of the user.
+    if (m_options.startMinimised)
+        window().minimise();
+    else
+        window().present();
 }
 
 void PopupFrame::onSize(Size size) {
@@ -233,6 +251,7 @@ void PopupFrame::layoutChildren() {
     layout().layout();
     m_viewRect = placeFrameRect(m_contentSpec, rectAt({0, 0}, size));
     m_view->setBounds(m_viewRect);
+    placeFrameFields(layout(), m_addressCombo.get(), m_searchField.get());
     invalidateAll();
 }
 
@@ -361,9 +380,197 @@ void PopupFrame::onMessage(platform::Message& message) {
         if (view)
             view->Refresh();
         break;
+    case kAddressEntered:
+    case kGo:
+        if (m_addressBar)
+            navigateTyped(m_addressBar->takeEnteredText());
+        break;
+    case kAddressChosen:
+        if (m_addressBar) {
+            if (std::optional<std::string> chosen = m_addressBar->takeChosenText())
+                navigateTyped(*chosen);
+        }
+        break;
+    case kSearch:
+        search();
+        break;
+    case kHome:
+        navigateView(m_host.links().homePage);
+        break;
+    case kHelpPage:
+        navigateView(m_host.links().helpPage);
+        break;
+    case kVoicePage:
+        navigateView(m_host.links().voicePage);
+        break;
+    case kPrint:
+        execPage(BrowserCommandId::Print, true);
+        break;
+    case kNamedMenuButton:
+        // A popup frame always offers the secondary window's main menu.
+        popupElementMenu(static_cast<int>(message.wparam), language_menu::kSecondaryMainMenu);
+        break;
+    case kPlainMenuButton:
+        if (const SkinElement* e = layout().element(static_cast<int>(message.wparam)))
+            popupElementMenu(static_cast<int>(message.wparam), e->menu);
+        break;
+    case kMenuCommand:
+        runMenuCommand(static_cast<uint32_t>(message.wparam));
+        break;
     default:
         break;
     }
+}
+
+// ---------------------------------------------------------------------------
+// The full look's fields and commands
+
+void PopupFrame::createFields() {
+    const PopupFrameLinks& links = m_host.links();
+    if (!links.controls)
+        return;
+    // Only a look that has room for them gets the fields.
+    if (!m_addressCombo && layout().model().namedBar(NamedBar::Url) >= 0 &&
+        !makeAddressField(*links.controls, window(), *m_skin, loop(), id(), links.registry, m_addressCombo,
+                          m_addressBar))
+        platform::logLine("a popup frame's address field could not be made");
+    if (!m_searchField && layout().model().namedBar(NamedBar::Search) >= 0) {
+        m_searchField = links.controls->createEditField({.border = true});
+        if (m_searchField) {
+            m_searchField->setFont(m_frameFont);
+            m_searchField->setOnEnter([this] {
+                loop().post(id(), platform::Message{kSearch, 0, 0, nullptr});
+            });
+            window().addChild(*m_searchField);
+            m_searchField->setVisible(true);
+        } else {
+            platform::logLine("a popup frame's search field could not be made");
+        }
+    }
+}
+
+void PopupFrame::pageShown(const std::string& url) {
+    if (m_addressBar && !url.empty())
+        m_addressBar->pageCompleted(url, {}, m_host.links().reportingBase);
+}
+
+void PopupFrame::navigateView(const std::string& url) {
+    if (CWebBrowser* view = browser(); view && !url.empty())
+        view->Navigate(url);
+}
+
+void PopupFrame::navigateView(const std::function<std::string()>& page) {
+    if (page)
+        navigateView(page());
+}
+
+void PopupFrame::navigateTyped(const std::string& text) {
+    if (text.empty() || !browser())
+        return;
+    AddressNavigationContext context =
+        m_host.links().typedContext ? m_host.links().typedContext() : AddressNavigationContext{};
+    // A popup frame has no billboard panel to tell.
+    context.billboardAnnounces = false;
+    AddressNavigation navigation = navigationFor(text, context);
+    m_addressBar->typedNavigationStarted();
+    navigateView(navigation.address);
+    if (navigation.showText)
+        m_addressBar->addAddress(*navigation.showText, *navigation.showText, false);
+}
+
+void PopupFrame::search() {
+    if (!m_searchField || !m_host.links().searchPage)
+        return;
+    if (std::optional<std::string> address = m_host.links().searchPage(trimSpaces(m_searchField->text())))
+        navigateView(*address);
+}
+
+void PopupFrame::execPage(int commandId, bool prompt) {
+    CWebBrowser* view = browser();
+    if (!view)
+        return;
+    // The control's failures end here: the page simply stays as it was.
+    if (Status done = view->ExecWB(commandId, prompt ? ExecOption::PromptUser : ExecOption::DontPromptUser);
+        !done)
+        platform::logLine("a page command failed in a popup frame: " + done.error());
+}
+
+void PopupFrame::popupElementMenu(int elementIndex, int menuNumber) {
+    const PopupFrameLinks& links = m_host.links();
+    if (!layout().element(elementIndex))
+        return;
+    Result<MenuTemplate> menu = Error{"no menu"};
+    if (menuNumber >= skin_menu::kFirstSkinMenu)
+        menu = m_skin->loadMenu(menuNumber);
+    else if (links.languageMenu)
+        menu = links.languageMenu(menuNumber);
+    if (!menu || !links.menus) {
+        layout().menuClosed(elementIndex, false);
+        return;
+    }
+    std::vector<platform::MenuEntry> entries = menuEntries(*menu);
+    if (links.menuContext) {
+        // The page rules follow this frame's page, not the main frame's.
+        MenuContext context = links.menuContext();
+        CWebBrowser* view = browser();
+        context.address = view ? view->LocationURL() : std::string();
+        int level = kNormalZoomLevel;
+        context.zoomLevel.reset();
+        if (view && view->ExecWB(BrowserCommandId::Zoom, ExecOption::DontPromptUser, std::nullopt, &level))
+            context.zoomLevel = level;
+        applyMenuState(entries, context);
+    }
+    if (std::optional<uint32_t> command =
+            trackElementMenu(*links.menus, window(), layout(), elementIndex, entries))
+        loop().post(id(), platform::Message{kMenuCommand, *command, 0, nullptr});
+}
+
+void PopupFrame::runMenuCommand(uint32_t command) {
+    CWebBrowser* view = browser();
+    switch (command) {
+    case kCutItem:
+        return execPage(BrowserCommandId::Cut, false);
+    case kCopyItem:
+        return execPage(BrowserCommandId::Copy, false);
+    case kPasteItem:
+        return execPage(BrowserCommandId::Paste, false);
+    case kSelectAllItem:
+        return execPage(BrowserCommandId::SelectAll, false);
+    case kSaveAsItem:
+        return execPage(BrowserCommandId::SaveAs, true);
+    case kPrintItem:
+        return execPage(BrowserCommandId::Print, true);
+    case kViewSourceItem:
+        if (view)
+            view->ViewSource();
+        return;
+    case kHelpItem:
+        return navigateView(m_host.links().helpPage);
+    case kVoiceItem:
+        return navigateView(m_host.links().voicePage);
+    case kExitItem:
+        // The popup's menu closes the popup, not the program.
+        return close();
+    default:
+        break;
+    }
+    if (command >= kFirstZoomItem && command <= kLastZoomItem) {
+        // The zoom chosen here is for this page only: the main frame keeps its own.
+        if (!view)
+            return;
+        if (Status set =
+                view->ExecWB(BrowserCommandId::Zoom, ExecOption::DontPromptUser, zoomLevelOfItem(command));
+            !set)
+            platform::logLine("the text zoom was not set in a popup frame: " + set.error());
+        return;
+    }
+    if (m_host.links().mainFrameCommand)
+        m_host.links().mainFrameCommand(command);
+}
+
+void PopupFrame::writeTypedAddresses() {
+    if (m_addressBar && m_host.links().registry)
+        m_addressBar->saveToRegistry(*m_host.links().registry, m_host.links().excludedPrefix);
 }
 
 void PopupFrame::bringForward() {
@@ -383,6 +590,7 @@ void PopupFrame::close() {
         return;
     m_closing = true;
     m_closed = true;
+    writeTypedAddresses();
     if (m_options.onClose && m_layoutBuilt && !window().isMinimised() && !layout().isMaximized())
         m_options.onClose(frameRect());
     // The page ends with its view; the frame itself goes once this message has returned.

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "frames/AddressBar.h"
+#include "frames/MenuState.h"
 #include "platform/BrowserControl.h"
 #include "platform/Canvas.h"
+#include "platform/EditField.h"
 #include "platform/LanguageStrings.h"
+#include "platform/Menu.h"
 #include "platform/MessageBox.h"
+#include "skin/MenuTemplate.h"
 #include "skin/SkinPackage.h"
 #include "skin/SkinWindow.h"
 #include "web/BrowserPanel.h"
@@ -20,6 +25,30 @@ namespace tolva {
 
 class PopupFrame;
 
+// What the full look's address field, search field and menu borrow from the
+// program: the controls they are made of, and the main frame's addresses and
+// settings, so that a popup's home, help and search pages are the main
+// frame's. Every part may be missing (then that field or command does nothing).
+struct PopupFrameLinks {
+    platform::Controls* controls = nullptr;
+    platform::PopupMenus* menus = nullptr;
+    // The typed-address list shared with the main frame's field.
+    platform::Registry* registry = nullptr;
+    std::string excludedPrefix; // typed addresses beginning with this are not stored
+    std::string reportingBase;  // settings field 17: its pages never enter the field
+    std::function<Result<MenuTemplate>(int)> languageMenu;
+    std::function<std::string()> homePage;
+    std::function<std::string()> helpPage;
+    std::function<std::string()> voicePage;
+    std::function<std::optional<std::string>(const std::string&)> searchPage;
+    // The search option and search address for words typed in the address field.
+    std::function<AddressNavigationContext()> typedContext;
+    // The main menu's check and grey rules as the main frame sees them now.
+    std::function<MenuContext()> menuContext;
+    // Menu commands that are not about the popup's own page go to the main frame.
+    std::function<void(uint32_t)> mainFrameCommand;
+};
+
 // What a popup frame needs from the program around it.
 class PopupFrameHost {
 public:
@@ -33,6 +62,7 @@ public:
     // The frame has closed; the host destroys it once its message has returned.
     virtual void popupClosed(PopupFrame& frame) = 0;
     virtual const platform::LanguageStrings& language() const = 0;
+    virtual const PopupFrameLinks& links() const = 0;
 };
 
 // Where a popup frame goes when its layout is built.
@@ -85,6 +115,8 @@ public:
         std::optional<Rect> placement;
         // The window title always begins with this (the web mail is found by it).
         std::string titlePrefix;
+        // Shown minimised when it first appears (the program runs minimised).
+        bool startMinimised = false;
         // Told the window's rectangle as the frame closes.
         std::function<void(const Rect&)> onClose = {};
     };
@@ -106,6 +138,9 @@ public:
     const std::string& statusText() const { return m_statusText; }
     int progress() const { return m_progress; }
     bool lockShown() const { return m_lockShown; }
+    // The full look's fields (null in the bare look or in a skin without their bars).
+    AddressBar* addressBar() { return m_addressBar.get(); }
+    platform::EditField* searchField() { return m_searchField.get(); }
     bool userGesture() const { return m_userGesture; }
     bool firstNavigationDone() const { return m_firstNavigationDone; }
     const Options& options() const { return m_options; }
@@ -154,6 +189,19 @@ private:
     void pageTitleChanged(const std::string& title);
     platform::BrowserControl* newWindow(bool bare, bool& cancel);
 
+    // The full look's fields and commands, all on the frame's own page.
+    void createFields();
+    void pageShown(const std::string& url);
+    void navigateView(const std::string& url);
+    // The main frame's page that `page` names, when the program gave one.
+    void navigateView(const std::function<std::string()>& page);
+    void navigateTyped(const std::string& text);
+    void search();
+    void execPage(int commandId, bool prompt);
+    void popupElementMenu(int elementIndex, int menuNumber);
+    void runMenuCommand(uint32_t command);
+    void writeTypedAddresses();
+
     Services m_services;
     SkinPackage* m_skin;
     PopupFrameHost& m_host;
@@ -163,6 +211,9 @@ private:
     popupsite m_site;
     platform::Font m_frameFont{"MS Sans Serif", 11, false};
     std::unique_ptr<platform::Bitmap> m_smallIcons;
+    std::unique_ptr<platform::AddressCombo> m_addressCombo;
+    std::unique_ptr<AddressBar> m_addressBar;
+    std::unique_ptr<platform::EditField> m_searchField;
     FrameRect m_contentSpec{10, 10, {10, 10, 10, 10}};
     Rect m_viewRect;
 

@@ -34,6 +34,8 @@ public:
 
     // The main frame's popup blocker, read at each request.
     void setBlocker(std::function<bool()> blocker) { m_blocker = std::move(blocker); }
+    // What the full look's fields and menu borrow from the program (read at each use).
+    void setLinks(PopupFrameLinks links) { m_links = std::move(links); }
     // After a skin change: the open frames and those opened from now on use this package.
     void useSkin(SkinPackage& skin);
 
@@ -51,6 +53,7 @@ public:
     PopupFrame* openScriptPopup(PopupFrame& opener, bool bare) override;
     void popupClosed(PopupFrame& frame) override;
     const platform::LanguageStrings& language() const override { return m_services.language; }
+    const PopupFrameLinks& links() const override { return m_links; }
 
     void onMessage(platform::Message& message) override;
 
@@ -61,6 +64,7 @@ private:
     Services m_services;
     SkinPackage* m_skin;
     std::function<bool()> m_blocker;
+    PopupFrameLinks m_links;
     platform::WindowId m_id;
     std::list<std::unique_ptr<Entry>> m_frames;
 };

@@ -35,7 +35,7 @@ PopupFrame* WebMail::find() {
                       m_settings.text(field::kComposeWindowTitle));
 }
 
-PopupFrame* WebMail::open() {
+PopupFrame* WebMail::open(bool minimised) {
     if (PopupFrame* open = find()) {
         open->bringForward();
         return open;
@@ -44,6 +44,7 @@ PopupFrame* WebMail::open() {
     options.address = m_settings.text(field::kReportingBase) + m_settings.text(field::kWebMailPath);
     options.titlePrefix = m_settings.text(field::kWebMailTitle);
     options.placement = savedPlacement();
+    options.startMinimised = minimised;
     options.onClose = [this](const Rect& rect) {
         savePlacement(rect);
     };

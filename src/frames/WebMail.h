@@ -25,7 +25,8 @@ public:
         : m_popups(popups), m_settings(settings), m_registry(registry) {}
 
     // The web mail window, brought forward or opened; null when it could not be made.
-    PopupFrame* open();
+    // `minimised`: a window opened now shows minimised (an open one still comes forward).
+    PopupFrame* open(bool minimised = false);
     // The compose form: when the web mail window is open, the compose window
     // (settings field 27) comes forward, the web mail window is minimised and
     // its page opens the form. Otherwise the web mail only opens.

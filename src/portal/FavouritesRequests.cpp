@@ -220,4 +220,13 @@ std::string editLink(std::string_view uid, std::string_view name, std::string_vi
                  {"uno", number(id)}});
 }
 
+std::string sharePage(std::string_view uid, std::string_view title, std::string_view address) {
+    return join({{"e", "urlu"},
+                 {"f", "i"},
+                 {"uid", text(uid)},
+                 {"t", "N"},
+                 {"d", text(title)},
+                 {"url", text(address)}});
+}
+
 } // namespace tolva::favourites_request

@@ -66,6 +66,8 @@ std::string saveBuddy(bool add, std::string_view uid, std::string_view buddy, st
 std::string newLink(std::string_view uid, std::string_view name, std::string_view address, int category,
                     bool send);
 std::string editLink(std::string_view uid, std::string_view name, std::string_view address, int id);
+// A page a portal page asked to keep while nobody is signed in, shared under `uid`.
+std::string sharePage(std::string_view uid, std::string_view title, std::string_view address);
 
 } // namespace favourites_request
 

@@ -6,7 +6,11 @@
 # off; a 400 x 300 window without tool bar gets the bare look at that size; a
 # multi-target link fills the billboard and the content panel (portal log);
 # window.external shows the address and title on a portal page and does not
-# exist for a page of another origin. Screenshots in $E2E_SHOTS.
+# exist for a page of another origin; a full-look popup's address field shows
+# its page and opens typed addresses in the popup, its search, home and print
+# buttons work on the popup's page; a page shared through window.external while
+# signed out reaches the portal whole and its refusal is shown. Screenshots in
+# $E2E_SHOTS.
 # Usage: popups.sh INSTALL_DIR PORTAL_BINARY   (run under xvfb-run)
 set -uo pipefail
 source "$(dirname "$0")/programlib.sh"
@@ -112,6 +116,78 @@ import -window root "$shots/popups-external.png"
 type_address "http://localhost:$port/pages/external.htm"
 wait_for 30 main_title_has "External absent" || fail "a page of another origin found window.external: $(xdotool getwindowname "$(window_id)")"
 import -window root "$shots/popups-external-other-origin.png"
+
+# --- The full look (a target=_blank window): its own address field, search field and buttons.
+# The default skin's full popup layout: the address field from 172 to 342 from
+# the right, the search field from 302 to 146 from the right (both 38..64
+# down), "home" at 134..166, "print" 110..78 from the right, "close" 40..4 from
+# the right at the top.
+popup_geometry() { eval "$(xdotool getwindowgeometry --shell "$popup" | sed 's/^/P_/')"; }
+popup_click() { xdotool mousemove --sync $((P_X + $1)) $((P_Y + $2)) click 1; }
+popup_title_has() { [[ $(xdotool getwindowname "$popup" 2>/dev/null) == *"$1"* ]]; }
+popup_field_text() {
+    popup_click "$1" 51
+    sleep 0.3
+    xdotool key ctrl+a ctrl+c
+    sleep 0.3
+    xclip -o -selection clipboard 2>/dev/null
+}
+type_address "$pages/blank-link.htm"
+wait_for 30 main_title_has "Link to a new window" || fail "blank-link.htm did not load again"
+sleep 1
+click 400 400
+wait_for 30 has_named_window "Child page" || fail "target=_blank opened no popup frame"
+popup=$(named_window "Child page")
+sleep 2
+popup_geometry
+[[ ${P_WIDTH:-0} -eq 798 && ${P_HEIGHT:-0} -eq 560 ]] || fail "the full look is ${P_WIDTH:-?}x${P_HEIGHT:-?}, not 798x560"
+import -window root "$shots/popups-full-look.png"
+shown=$(popup_field_text 300)
+[[ $shown == "$pages/child.htm" ]] || fail "the popup's address field shows '$shown', not its page's address"
+main_before=$(xdotool getwindowname "$(window_id)")
+popup_click 300 51
+xdotool key ctrl+a BackSpace
+xdotool type --delay 15 "$pages/typed.htm"
+xdotool key Return
+wait_for 30 popup_title_has "Typed in the popup" || fail "an address typed in the popup did not load there"
+[[ $(xdotool getwindowname "$(window_id)") == "$main_before" ]] || fail "the typed address changed the main window"
+sleep 1
+import -window root "$shots/popups-full-look-typed.png"
+# Search: the portal's search page, in the popup.
+searches=$(count /servlet/search0)
+popup_click $((P_WIDTH - 230)) 51
+xdotool type --delay 15 "popup words"
+xdotool key Return
+wait_for 30 grep -q "^GET /servlet/search0?.*q=popup%20words" "$log" || fail "the popup's search field searched nothing"
+# Home: the portal's home page, in the popup.
+homes=$(count /z1000/tolvamain.htm)
+popup_click 150 51
+wait_for 30 at_least /z1000/tolvamain.htm $((homes + 1)) || fail "the popup's home button went nowhere"
+wait_for 30 eval '! popup_title_has "Typed in the popup"' || fail "the popup did not leave the typed page for home"
+sleep 2
+shown=$(popup_field_text 300)
+[[ $shown == *"/z1000/tolvamain.htm"* ]] || fail "after home the popup's field shows '$shown'"
+# Print: the print dialog, without a printer, and cancelled.
+popup_click $((P_WIDTH - 94)) 51
+wait_for 30 has_window "Print" || fail "the popup's print button showed no print dialog"
+sleep 1
+import -window root "$shots/popups-full-look-print.png"
+xdotool key Escape
+wait_for 30 eval '! has_window Print' || fail "the print dialog did not close"
+popup_click $((P_WIDTH - 22)) 16
+wait_for 30 eval '[[ -z $(xdotool getwindowname "$popup" 2>/dev/null) ]]' || fail "the popup's close button did not close it"
+
+# --- window.external.AddFavorite while signed out: shared through the portal,
+# which refuses a page without a signed-in account; the user sees the refusal,
+# never "was added".
+type_address "$pages/share.htm"
+wait_for 30 main_title_has "Share asked" || fail "share.htm did not ask"
+wait_for 30 grep -q "e=urlu&f=i&uid=&t=N&d=R%26D%20notes&url=http://example.org/notes/a=1%26b=2" "$log" ||
+    fail "the signed-out share did not reach the portal whole"
+wait_for 30 has_window "Portal" || fail "the portal's refusal was not shown"
+has_window "Tolva Browser" && fail "a refused share was reported as added"
+import -window root "$shots/popups-share-refused.png"
+xdotool key Return
 
 kill -0 "$browser" 2>/dev/null || fail "the program ended"
 if [[ $failures -gt 0 ]]; then

@@ -995,6 +995,7 @@ public:
     bool favouritesOpen() const override { return open; }
     void addFavourite(const std::string& url, const std::string& title) override { added = {url, title}; }
     void openWindow(const std::string& url) override { windows.push_back(url); }
+    void webMail(bool startMinimised) override { webMails.push_back(startMinimised); }
     PackageChoice skinChooser() override { return skinChoice; }
     PackageChoice languageChooser() override { return languageChoice; }
 
@@ -1007,6 +1008,7 @@ public:
     DialogResult accountAnswer = DialogResult::Cancelled;
     std::pair<std::string, std::string> added;
     std::vector<std::string> windows;
+    std::vector<bool> webMails;
     PackageChoice skinChoice;
     PackageChoice languageChoice;
 };
@@ -1146,6 +1148,23 @@ TEST_F(MainFrameCommandTest, HistoryButtonsOnlyStepWhereThePageCan) {
     bool cancel = false;
     content().events->BeforeNavigate2({"rududiv://login/?uid=ann&pw=x", {}, {}, true}, cancel);
     EXPECT_FALSE(cancel);
+}
+
+TEST_F(MainFrameCommandTest, WebMailStartsMinimisedOnlyWhenTheProgramAsksWhileMinimised) {
+    auto frame = makeCommandFrame();
+    struct Case {
+        bool programMinimised;
+        uint64_t word; // 0: asked for by the program; else the "mail" button's index
+        bool startMinimised;
+    };
+    const Case cases[] = {{false, 0, false}, {true, 0, true}, {true, 7, false}, {false, 7, false}};
+    for (const Case& c : cases) {
+        window.minimised = c.programMinimised;
+        send(*frame, message(kWebMail, c.word));
+        ASSERT_FALSE(dialogs.webMails.empty());
+        EXPECT_EQ(dialogs.webMails.back(), c.startMinimised) << c.programMinimised << " " << c.word;
+    }
+    EXPECT_EQ(dialogs.webMails.size(), std::size(cases));
 }
 
 TEST_F(MainFrameCommandTest, OpenAddressStopsAndNavigatesOrOpensAWindow) {

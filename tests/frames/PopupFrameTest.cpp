@@ -1,14 +1,18 @@
 #include "frames/PopupFrame.h"
 
 #include "frames/PopupFrames.h"
+#include "frames/TypedAddressList.h"
 #include "frames/WebMail.h"
 #include "ids/ControlIds.h"
 #include "ids/LanguageResources.h"
+#include "ids/MenuCommands.h"
 #include "ids/Messages.h"
 
 #include "fakes/FakeBrowserControl.h"
+#include "fakes/FakeControls.h"
 #include "fakes/FakeGraphics.h"
 #include "fakes/FakeMessageBox.h"
+#include "fakes/FakePopupMenus.h"
 #include "fakes/FakeUiLoop.h"
 #include "fakes/FakeWindow.h"
 #include "platform/MemoryRegistry.h"
@@ -69,6 +73,19 @@ protected:
         popups->setBlocker([this] { return blocker; });
     }
     FakeBrowserControl& control() { return *factory.controls.back(); }
+    // A page's window.open without tool bar and menu bar, at `geometry`, ready to show.
+    PopupFrame* openBareScriptWindow(Rect geometry) {
+        PopupFrame::Options options;
+        options.scriptOpened = true;
+        PopupFrame* frame = popups->open(options);
+        if (!frame)
+            return nullptr;
+        control().toolBar = false;
+        control().menuBar = false;
+        control().geometry = geometry;
+        control().events->ReadyToShow();
+        return frame;
+    }
 
     FakeGraphics graphics;
     FakeUiLoop loop;
@@ -102,12 +119,8 @@ TEST_F(PopupFrameTest, AScriptWindowWithoutBarsGetsTheBareLookAtItsSize) {
 TEST_F(PopupFrameTest, AnOpenFrameTakesTheNewSkinWhenTheOldPackageGoes) {
     PopupFrame::Options options;
     options.scriptOpened = true;
-    PopupFrame* frame = popups->open(options);
+    PopupFrame* frame = openBareScriptWindow({100, 80, 500, 380});
     ASSERT_TRUE(frame);
-    control().toolBar = false;
-    control().menuBar = false;
-    control().geometry = {100, 80, 500, 380};
-    control().events->ReadyToShow();
     const Rect placed = windows.back()->frame;
 
     auto night = SkinPackage::load(std::filesystem::path(TOLVA_INSTALL_DIR) / "skin" / "night.dll",
@@ -136,6 +149,164 @@ TEST_F(PopupFrameTest, AWindowWithAToolBarGetsTheFullLook) {
     control().events->ReadyToShow();
     EXPECT_FALSE(frame->bare());
     EXPECT_EQ(windows.back()->frame, (Rect{0, 93, 798, 653}));
+}
+
+// A full-look frame wired to main-frame pages the way the program wires it.
+class FullLookTest : public PopupFrameTest {
+protected:
+    void SetUp() override {
+        PopupFrameTest::SetUp();
+        PopupFrameLinks links;
+        links.controls = &controls;
+        links.menus = &menus;
+        links.registry = &registry;
+        links.homePage = [] {
+            return std::string("http://portal.test/tolvamain.htm");
+        };
+        links.helpPage = [] {
+            return std::string("http://portal.test/help.htm?en");
+        };
+        links.voicePage = [] {
+            return std::string("http://portal.test/voice.htm?v=1&l=en");
+        };
+        links.searchPage = [](const std::string& text) -> std::optional<std::string> {
+            if (text.empty())
+                return std::nullopt;
+            return "http://search.test/?q=" + text;
+        };
+        links.typedContext = [] {
+            AddressNavigationContext context;
+            context.searchEnabled = true;
+            context.searchPrefix = "http://search.test/?q=";
+            context.billboardAnnounces = true;
+            return context;
+        };
+        links.mainFrameCommand = [this](uint32_t command) {
+            forwarded.push_back(command);
+        };
+        popups->setLinks(links);
+    }
+    // A frame made to show a page (the full look), with that page arrived.
+    PopupFrame* openAtStartPage() {
+        PopupFrame::Options options;
+        options.address = "http://x.test/start.htm";
+        PopupFrame* frame = popups->open(options);
+        if (frame)
+            control().events->NavigateComplete2("http://x.test/start.htm", true);
+        return frame;
+    }
+    void send(PopupFrame& frame, platform::MessageId id, uint64_t word = 0) {
+        platform::Message message{id, word, 0, nullptr};
+        frame.onMessage(message);
+    }
+
+    FakeControls controls;
+    FakePopupMenus menus;
+    platform::MemoryRegistry registry;
+    std::vector<uint32_t> forwarded;
+};
+
+TEST_F(FullLookTest, TheAddressFieldFollowsThePageAndOpensTypedAddressesInThePopup) {
+    PopupFrame* frame = openAtStartPage();
+    ASSERT_TRUE(frame);
+    FakeBrowserControl& view = control();
+    ASSERT_FALSE(frame->bare());
+    ASSERT_EQ(controls.combos.size(), 1u);
+    ASSERT_EQ(controls.fields.size(), 1u) << "the search field";
+    FakeAddressCombo& combo = *controls.combos[0];
+    EXPECT_TRUE(combo.visible);
+    EXPECT_FALSE(isEmpty(combo.bounds)) << "placed on the url bar";
+    EXPECT_FALSE(isEmpty(controls.fields[0]->bounds)) << "placed on the search bar";
+    EXPECT_EQ(combo.text(), "http://x.test/start.htm");
+    // A link followed inside the popup shows its address.
+    view.events->DocumentComplete("http://x.test/next.htm", true);
+    EXPECT_EQ(combo.text(), "http://x.test/next.htm");
+
+    struct Case {
+        const char* typed;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {"example.org/page", "http://example.org/page"},
+        {"  http://example.org/x  ", "http://example.org/x"},
+        {"tolva", "http://search.test/?q=tolva"}, // a word is searched
+    };
+    for (const Case& c : cases) {
+        combo.userEdit(c.typed);
+        combo.events.enter();
+        loop.runPending();
+        EXPECT_EQ(view.navigations.back().url, c.opened) << c.typed;
+    }
+    EXPECT_EQ(combo.text(), "tolva") << "a search shows what was typed";
+    EXPECT_EQ(factory.controls.size(), 1u) << "everything opened in the popup's own view";
+
+    // The typed page completes: it is remembered, and written when the frame closes.
+    combo.userEdit("example.org/typed");
+    combo.events.enter();
+    loop.runPending();
+    view.events->DocumentComplete("http://example.org/typed", true);
+    send(*frame, kCloseFrame);
+    EXPECT_EQ(registry.queryString(platform::RootKey::CurrentUser, TypedAddressList::kRegistryKey, "url1"),
+              "http://example.org/typed");
+}
+
+TEST_F(FullLookTest, ButtonsAndMenuCommandsActOnThePopupsOwnPage) {
+    PopupFrame* frame = openAtStartPage();
+    ASSERT_TRUE(frame);
+    FakeBrowserControl& view = control();
+    ASSERT_EQ(controls.fields.size(), 1u);
+    controls.fields[0]->value = "  skins  ";
+
+    struct Case {
+        platform::MessageId message;
+        uint64_t word;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {kHome, 0, "http://portal.test/tolvamain.htm"},
+        {kHelpPage, 0, "http://portal.test/help.htm?en"},
+        {kVoicePage, 0, "http://portal.test/voice.htm?v=1&l=en"},
+        {kSearch, 0, "http://search.test/?q=skins"},
+        {kMenuCommand, kHelpItem, "http://portal.test/help.htm?en"},
+    };
+    for (const Case& c : cases) {
+        view.navigations.clear();
+        send(*frame, c.message, c.word);
+        ASSERT_EQ(view.navigations.size(), 1u) << c.opened;
+        EXPECT_EQ(view.navigations.back().url, c.opened);
+    }
+    // Enter in the search field searches too.
+    view.navigations.clear();
+    controls.fields[0]->onEnter();
+    loop.runPending();
+    ASSERT_EQ(view.navigations.size(), 1u);
+
+    // Print asks the user first; the menu's zoom is this page's.
+    send(*frame, kPrint);
+    ASSERT_FALSE(view.execs.empty());
+    EXPECT_EQ(view.execs.back().command, platform::BrowserCommand::Print);
+    EXPECT_TRUE(view.execs.back().prompt);
+    send(*frame, kMenuCommand, kFirstZoomItem);
+    EXPECT_EQ(view.execs.back().command, platform::BrowserCommand::TextZoom);
+    EXPECT_EQ(view.execs.back().value, 4);
+
+    // The popup blocker and the like are the main frame's; exit closes only the popup.
+    send(*frame, kMenuCommand, kBlockPopupsItem);
+    EXPECT_EQ(forwarded, std::vector<uint32_t>{kBlockPopupsItem});
+    send(*frame, kMenuCommand, kExitItem);
+    EXPECT_TRUE(frame->isClosed());
+    EXPECT_EQ(forwarded.size(), 1u);
+}
+
+TEST_F(FullLookTest, TheBareLookHasNoFields) {
+    PopupFrame* frame = openBareScriptWindow({});
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(frame->bare());
+    EXPECT_TRUE(controls.combos.empty());
+    EXPECT_TRUE(controls.fields.empty());
+    // Its page still goes home from a command without a field in the way.
+    send(*frame, kHome);
+    EXPECT_EQ(control().navigations.back().url, "http://portal.test/tolvamain.htm");
 }
 
 TEST_F(PopupFrameTest, PagesOfAPopupFollowThePolicyAndCloseTheirWindowOnce) {
@@ -173,12 +344,17 @@ TEST_F(PopupFrameTest, PagesOfAPopupFollowThePolicyAndCloseTheirWindowOnce) {
     EXPECT_EQ(popups->count(), 1u);
 }
 
+// The web mail at http://portal.test/mail/webmail.htm, titled "Portal Mail".
+bool writeWebMailSettings(Settings& settings) {
+    return settings.writeField(field::kReportingBase, "http://portal.test/") &&
+           settings.writeField(field::kWebMailPath, "mail/webmail.htm") &&
+           settings.writeField(field::kWebMailTitle, "Portal Mail");
+}
+
 TEST_F(PopupFrameTest, WebMailIsFoundByItsTitleAndOpensWhereItLastClosed) {
     testing::TempFolder folder;
     Settings settings(folder / "tqc.pos");
-    ASSERT_TRUE(settings.writeField(field::kReportingBase, "http://portal.test/"));
-    ASSERT_TRUE(settings.writeField(field::kWebMailPath, "mail/webmail.htm"));
-    ASSERT_TRUE(settings.writeField(field::kWebMailTitle, "Portal Mail"));
+    ASSERT_TRUE(writeWebMailSettings(settings));
     ASSERT_TRUE(settings.writeField(field::kComposeWindowTitle, "Portal Mail - Compose"));
     platform::MemoryRegistry registry;
     WebMail mail(*popups, settings, &registry);
@@ -229,6 +405,23 @@ TEST_F(PopupFrameTest, WebMailIsFoundByItsTitleAndOpensWhereItLastClosed) {
     ASSERT_TRUE(mail.open());
     control().events->NavigateComplete2("http://portal.test/mail/webmail.htm", true);
     EXPECT_EQ(windows.back()->frame, (Rect{200, 150, 900, 700}));
+    EXPECT_EQ(windows.back()->minimiseCount, 0);
+}
+
+TEST_F(PopupFrameTest, WebMailOpenedWhileTheProgramIsMinimisedStartsMinimised) {
+    testing::TempFolder folder;
+    Settings settings(folder / "tqc.pos");
+    ASSERT_TRUE(writeWebMailSettings(settings));
+    WebMail mail(*popups, settings, nullptr);
+
+    PopupFrame* frame = mail.open(true);
+    ASSERT_TRUE(frame);
+    control().events->NavigateComplete2("http://portal.test/mail/webmail.htm", true);
+    EXPECT_TRUE(windows.back()->visible) << "it is there, in the task bar";
+    EXPECT_EQ(windows.back()->minimiseCount, 1);
+    // Asked for again, the open window is brought forward as usual.
+    EXPECT_EQ(mail.open(false), frame);
+    EXPECT_EQ(windows.back()->minimiseCount, 1);
 }
 
 } // namespace
