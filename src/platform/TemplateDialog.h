@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolva::platform {
 
@@ -110,6 +111,14 @@ public:
                               std::function<void(int result)> /*onEnded*/) {
         return false;
     }
+    // A list view shown in columns, with these titles over them; its rows then come from addRow.
+    virtual void setColumns(int /*controlId*/, const std::vector<std::string>& /*titles*/) {}
+    // A row of a list, one text per column (a list of one column shows the first).
+    virtual void addRow(int controlId, const std::vector<std::string>& cells) {
+        addItem(controlId, cells.empty() ? std::string_view() : std::string_view(cells.front()));
+    }
+    // Scrolls a list until the row is in sight.
+    virtual void showItem(int /*controlId*/, int /*row*/) {}
 };
 
 class TemplateDialogs {

@@ -147,3 +147,5 @@
 #define M_FAV_REFRESH "Actuali&zar"
 #define M_FAV_NEW_LINK "Nuevo &enlace..."
 #define M_FAV_ADD_BUDDY "Añadir un &amigo..."
+#define M_FAV_BUDDIES "A&migos..."
+#define M_FAV_EDIT_LINK "&Editar enlace..."
