@@ -79,49 +79,53 @@ void BuddyWindow::request(Kind kind, std::string form, BuddyEntry entry) {
     setBusy(true);
 }
 
-void BuddyWindow::tellFavourites(platform::MessageId id, platform::Message message) {
+void BuddyWindow::tellFavourites(platform::MessageId id, std::unique_ptr<platform::Payload> payload) {
     if (m_favourites == platform::kNoWindow)
         return;
+    platform::Message message;
     message.id = id;
+    message.payload = std::move(payload);
     environment().loop.post(m_favourites, std::move(message));
 }
 
 void BuddyWindow::onCommand(int commandId) {
-    // One request at a time: a command given while one runs waits for nothing and does nothing.
+    struct Command {
+        int id;
+        void (BuddyWindow::*run)();
+    };
+    static constexpr Command kCommands[] = {
+        {control::kAdopt, &BuddyWindow::adopt},
+        {control::kRemoveAll, &BuddyWindow::removeAll},
+        {control::kRemoveOwn, &BuddyWindow::removeOwn},
+        {control::kRemoveNamedBy, &BuddyWindow::removeNamedBy},
+        {control::kAdd, &BuddyWindow::addBuddy},
+        {control::kEdit, &BuddyWindow::editBuddy},
+    };
+    // One request at a time: the commands are disabled while one runs.
     if (busy())
         return;
-    switch (commandId) {
-    case control::kAdopt:
-        adopt();
-        return;
-    case control::kRemoveAll:
-        removeAll();
-        return;
-    case control::kRemoveOwn:
-        removeOwn();
-        return;
-    case control::kRemoveNamedBy:
-        removeNamedBy();
-        return;
-    case control::kAdd:
-        addBuddy();
-        return;
-    case control::kEdit:
-        editBuddy();
-        return;
-    default:
-        return;
+    for (const Command& command : kCommands)
+        if (command.id == commandId)
+            return (this->*command.run)();
+}
+
+std::optional<BuddyEntry> BuddyWindow::chosen(int list, int noneText) {
+    const std::vector<BuddyEntry>& entries = list == control::kNamedBy ? m_lists.namedBy : m_lists.own;
+    const int row = dialog().selectedItem(list);
+    if (row < 0 || static_cast<std::size_t>(row) >= entries.size()) {
+        notice(noneText);
+        return std::nullopt;
     }
+    return entries[static_cast<std::size_t>(row)];
 }
 
 void BuddyWindow::adopt() {
-    const int row = dialog().selectedItem(control::kNamedBy);
-    if (row < 0 || static_cast<std::size_t>(row) >= m_lists.namedBy.size())
-        return notice(language_string::kChooseNamedBy);
-    const BuddyEntry& chosen = m_lists.namedBy[static_cast<std::size_t>(row)];
-    if (hasOwn(chosen.id))
+    std::optional<BuddyEntry> entry = chosen(control::kNamedBy, language_string::kChooseNamedBy);
+    if (!entry)
+        return;
+    if (hasOwn(entry->id))
         return notice(language_string::kAlreadyYourBuddy);
-    request(Kind::Adopt, request::adoptBuddy(userId(), chosen.id, m_scope), chosen);
+    request(Kind::Adopt, request::adoptBuddy(userId(), entry->id, m_scope), *entry);
 }
 
 void BuddyWindow::removeAll() {
@@ -131,23 +135,15 @@ void BuddyWindow::removeAll() {
 }
 
 void BuddyWindow::removeOwn() {
-    const int row = dialog().selectedItem(control::kOwn);
-    if (row < 0 || static_cast<std::size_t>(row) >= m_lists.own.size())
-        return notice(language_string::kChooseBuddy);
-    if (!confirm(language_string::kConfirmRemoveBuddy))
-        return;
-    const BuddyEntry chosen = m_lists.own[static_cast<std::size_t>(row)];
-    request(Kind::RemoveOwn, request::removeOwnBuddy(userId(), chosen.id, m_scope), chosen);
+    std::optional<BuddyEntry> entry = chosen(control::kOwn, language_string::kChooseBuddy);
+    if (entry && confirm(language_string::kConfirmRemoveBuddy))
+        request(Kind::RemoveOwn, request::removeOwnBuddy(userId(), entry->id, m_scope), *entry);
 }
 
 void BuddyWindow::removeNamedBy() {
-    const int row = dialog().selectedItem(control::kNamedBy);
-    if (row < 0 || static_cast<std::size_t>(row) >= m_lists.namedBy.size())
-        return notice(language_string::kChooseNamedBy);
-    if (!confirm(language_string::kConfirmRemoveBuddy))
-        return;
-    const BuddyEntry chosen = m_lists.namedBy[static_cast<std::size_t>(row)];
-    request(Kind::RemoveNamedBy, request::leaveBuddyList(userId(), chosen.id), chosen);
+    std::optional<BuddyEntry> entry = chosen(control::kNamedBy, language_string::kChooseNamedBy);
+    if (entry && confirm(language_string::kConfirmRemoveBuddy))
+        request(Kind::RemoveNamedBy, request::leaveBuddyList(userId(), entry->id), *entry);
 }
 
 // The buddy dialog names plain buddies, whatever this window's scope: the favourites tree's
@@ -164,28 +160,24 @@ void BuddyWindow::addBuddy() {
         fill();
         dialog().showItem(control::kOwn, static_cast<int>(m_lists.own.size()) - 1);
     }
-    platform::Message inserted;
-    inserted.payload = platform::makePayload(std::move(added));
-    tellFavourites(kInsertBuddyNode, std::move(inserted));
+    tellFavourites(kInsertBuddyNode, platform::makePayload(std::move(added)));
 }
 
 void BuddyWindow::editBuddy() {
+    std::optional<BuddyEntry> entry = chosen(control::kOwn, language_string::kChooseBuddy);
+    if (!entry)
+        return;
     const int row = dialog().selectedItem(control::kOwn);
-    if (row < 0 || static_cast<std::size_t>(row) >= m_lists.own.size())
-        return notice(language_string::kChooseBuddy);
-    const BuddyEntry chosen = m_lists.own[static_cast<std::size_t>(row)];
-    BuddyDialog edit(environment(), access(), BuddyDialog::Mode::Edit, {}, chosen.id, chosen.description);
+    BuddyDialog edit(environment(), access(), BuddyDialog::Mode::Edit, {}, entry->id, entry->description);
     if (edit.run() != kOk)
         return;
-    BuddyEntry changed{chosen.id, edit.description()};
+    BuddyEntry changed{entry->id, edit.description()};
     for (BuddyEntry& entry : m_lists.own)
         if (entry.id == changed.id)
             entry.description = changed.description;
     fill();
     dialog().selectItem(control::kOwn, row);
-    platform::Message update;
-    update.payload = platform::makePayload(std::move(changed));
-    tellFavourites(kUpdateBuddyNode, std::move(update));
+    tellFavourites(kUpdateBuddyNode, platform::makePayload(std::move(changed)));
 }
 
 void BuddyWindow::onReply(bool failed) {
@@ -202,27 +194,21 @@ void BuddyWindow::onReply(bool failed) {
         m_lists.own.push_back(m_entry);
         dialog().addRow(control::kOwn, {ownRowText(m_entry)});
         dialog().showItem(control::kOwn, static_cast<int>(m_lists.own.size()) - 1);
-        if (plain()) {
-            platform::Message inserted;
-            inserted.payload = platform::makePayload(m_entry);
-            tellFavourites(kInsertBuddyNode, std::move(inserted));
-        }
+        if (plain())
+            tellFavourites(kInsertBuddyNode, platform::makePayload(m_entry));
         return;
     }
     case Kind::RemoveAll:
         m_lists.own.clear();
         fill();
         if (plain())
-            tellFavourites(kRemoveBuddyNodes, {});
+            tellFavourites(kRemoveBuddyNodes);
         return;
     case Kind::RemoveOwn: {
         eraseId(m_lists.own, m_entry.id);
         fill();
-        if (plain()) {
-            platform::Message removed;
-            removed.payload = platform::makePayload(m_entry.id);
-            tellFavourites(kRemoveBuddyNodes, std::move(removed));
-        }
+        if (plain())
+            tellFavourites(kRemoveBuddyNodes, platform::makePayload(m_entry.id));
         return;
     }
     case Kind::RemoveNamedBy:

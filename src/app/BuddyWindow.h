@@ -5,6 +5,8 @@
 #include "portal/FavouritesListing.h"
 #include "portal/FavouritesRequests.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace tolva {
@@ -39,7 +41,9 @@ private:
     bool confirm(int text);
     void notice(int text);
     void request(Kind kind, std::string form, BuddyEntry entry = {});
-    void tellFavourites(platform::MessageId id, platform::Message message);
+    void tellFavourites(platform::MessageId id, std::unique_ptr<platform::Payload> payload = nullptr);
+    // The chosen entry of list 975 or 976; none (and the notice `noneText`) when there is none.
+    std::optional<BuddyEntry> chosen(int list, int noneText);
     void adopt();
     void removeAll();
     void removeOwn();
