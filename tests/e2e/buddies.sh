@@ -91,4 +91,28 @@ sleep 1
 shot edited
 same "the edited link" "Alice's gift|http://example.org/gift" "$(db "SELECT name, url FROM items WHERE owner = 'bob'")"
 
+# --- 7. A link dragged from a page in the content panel onto the pane's root becomes a new link.
+mkdir -p "$work/portal/pages"
+cp "$(dirname "$0")"/pages/drag-link.htm "$work/portal/pages/"
+type_address "http://$address/pages/drag-link.htm"
+# The portal does not log its test pages: the frame's title says the page is in.
+page_shown() { [[ $(xdotool getwindowname "$(window_id)") == "A link to drag"* ]]; }
+wait_for 30 page_shown || fail "the page with the link was not shown"
+sleep 3
+xdotool mousemove --sync $((X + 600)) $((Y + 400)) mousedown 1
+for step in 10 30 60 120 200 300 400 480; do
+    xdotool mousemove --sync $((X + 600 - step)) $((Y + 400 - step * 283 / 480))
+    sleep 0.15
+done
+xdotool mousemove --sync $((X + tree_x)) $((Y + $(row_y 0)))
+sleep 0.5
+xdotool mousemove --sync $((X + tree_x + 2)) $((Y + $(row_y 0))) mouseup 1
+wait_for 30 at_least "e=urlu&f=i&uid=bob&d=.*&url=http://example.org/dragged" 1 ||
+    fail "the dragged link did not reach the portal"
+sleep 1
+shot dropped
+# The page hands over the address only (no title): the new link is named after it.
+same "bob's links after the drop" "$(line_of "Alice's gift|http://example.org/gift|0" "http://example.org/dragged|http://example.org/dragged|0")" \
+    "$(db "SELECT name, url, parent FROM items WHERE owner = 'bob' ORDER BY id")"
+
 [[ $failures -eq 0 ]] && echo "buddies: all checks passed"; exit $((failures > 0))
