@@ -21,6 +21,7 @@ pictures=(
     "sign-in.png          e2e.accountdialogs login-en.png"
     "account.png          e2e.accountdialogs account-en.png"
     "favourites.png       e2e.favourites     favourites-moved.png"
+    "buddies.png          e2e.buddies        buddies-adopted.png"
 )
 checks=$(printf '%s\n' "${pictures[@]}" | awk '{print $2}' | sort -u | paste -sd'|')
 status=0

@@ -3,6 +3,7 @@
 #include "PackageFrameDialogs.h"
 #include "app/AccountDialogRunner.h"
 #include "app/BuddyDialog.h"
+#include "app/BuddyWindow.h"
 #include "app/LanguageDialogs.h"
 #include "app/LinkDialog.h"
 #include "app/PreferencesDialog.h"
@@ -353,7 +354,8 @@ public:
             m_menus, app.endpoints().servletPath, [language](int n) { return language->menu(n); },
             [this, &platform, &portal, &account, servlet = app.endpoints().servletPath](
                 int category) -> std::optional<FavouritesTree::AddedLink> {
-                LinkDialog dialog(currentLanguageDialogs(platform, m_language), {portal, account, servlet},
+                LinkDialog dialog(currentLanguageDialogs(platform, m_language),
+                                  PortalAccess{portal, account, servlet},
                                   LinkDialog::NewLink{category, false});
                 if (dialog.run() != LinkDialog::kOk)
                     return std::nullopt;
@@ -362,10 +364,27 @@ public:
             [this, &platform, &portal, &account, servlet = app.endpoints().servletPath](
                 std::function<bool(const std::string&)> isBuddy) -> std::optional<BuddyEntry> {
                 BuddyDialog dialog(currentLanguageDialogs(platform, m_language),
-                                   {portal, account, servlet, std::move(isBuddy)}, BuddyDialog::Mode::Add);
+                                   PortalAccess{portal, account, servlet}, BuddyDialog::Mode::Add,
+                                   std::move(isBuddy));
                 if (dialog.run() != BuddyDialog::kOk)
                     return std::nullopt;
                 return BuddyEntry{dialog.buddyId(), dialog.description()};
+            },
+            [this, &platform, &portal, &account,
+             servlet = app.endpoints().servletPath](int scope, platform::WindowId tree) {
+                platform::DialogEnvironment environment = currentLanguageDialogs(platform, m_language);
+                environment.owner = m_frame->id();
+                BuddyWindow(environment, PortalAccess{portal, account, servlet}, scope, tree).run();
+            },
+            [this, &platform, &portal, &account, servlet = app.endpoints().servletPath](
+                const FavouritesTree::AddedLink& link) -> std::optional<FavouritesTree::AddedLink> {
+                platform::DialogEnvironment environment = currentLanguageDialogs(platform, m_language);
+                environment.owner = m_frame->id();
+                LinkDialog dialog(environment, PortalAccess{portal, account, servlet},
+                                  LinkDialog::ExistingLink{link.id, link.name, link.address});
+                if (dialog.run() != LinkDialog::kOk)
+                    return std::nullopt;
+                return FavouritesTree::AddedLink{dialog.id(), dialog.name(), dialog.address()};
             }});
         m_dialogs.setFavourites(m_favourites.get());
     }

@@ -92,8 +92,13 @@ OperationReply adoptBuddy(PortalContext& portal, const OperationRequest& request
     auto scope = scopeField(request.form);
     if (!scope)
         return reply(errorReply(kInvalidId));
+    Connection& db = portal.database.connection();
     const std::string& buddy = request.form.value("bud");
-    return nameBuddy(portal.database.connection(), request.form.value("uid"), buddy, *scope, buddy);
+    // The new entry is described as the list of people who named the user showed it, which is
+    // what the program puts in the user's own list until it reads the lists again.
+    auto other = buddy.empty() ? std::nullopt : findUser(db, buddy);
+    std::string description = other && !other->community.empty() ? other->community : buddy;
+    return nameBuddy(db, request.form.value("uid"), buddy, *scope, description);
 }
 
 OperationReply addBuddy(PortalContext& portal, const OperationRequest& request) {

@@ -2,27 +2,17 @@
 
 #include "ids/ControlIds.h"
 #include "ids/LanguageResources.h"
-#include "ids/Messages.h"
-#include "portal/CurrentAccount.h"
 #include "portal/FavouritesRequests.h"
 #include "portal/IsPortalText.h"
 
 namespace tolva {
 
-BuddyDialog::BuddyDialog(const platform::DialogEnvironment& environment, Services services, Mode mode,
-                         std::string buddyId, std::string description)
-    : SkinnedDialog(environment, language_dialog::kBuddy, platform::PaletteSource::Language),
-      m_services(std::move(services)), m_mode(mode), m_buddyId(std::move(buddyId)),
-      m_description(std::move(description)),
-      m_sink(environment.loop, environment.messageBox, environment.strings), m_request(m_services.portal) {}
-
-BuddyDialog::~BuddyDialog() {
-    m_request.SetSink(nullptr);
-}
+BuddyDialog::BuddyDialog(const platform::DialogEnvironment& environment, PortalAccess access, Mode mode,
+                         BuddyTest isBuddy, std::string buddyId, std::string description)
+    : PortalDialog(environment, language_dialog::kBuddy, std::move(access)), m_mode(mode),
+      m_isBuddy(std::move(isBuddy)), m_buddyId(std::move(buddyId)), m_description(std::move(description)) {}
 
 void BuddyDialog::onInit() {
-    m_sink.setWindow(windowId());
-    m_request.SetSink(&m_sink);
     dialog().setText(buddy_control::kUserId, m_buddyId);
     dialog().setText(buddy_control::kDescription, m_description);
     // A buddy's id is what the entry is about: an edit changes the description only.
@@ -35,14 +25,15 @@ void BuddyDialog::onCommand(int commandId) {
 }
 
 void BuddyDialog::confirm() {
-    if (!dialog().enabled(buddy_control::kConfirm) || m_request.Busy())
+    if (!dialog().enabled(buddy_control::kConfirm) || busy())
         return;
     const std::string caption = strings().string(language_string::kNoticeCaption);
-    std::string id = trimmedText(buddy_control::kUserId);
+    // In edit mode the id is the entry's, whatever the (disabled) field holds.
+    std::string id = m_mode == Mode::Add ? trimmedText(buddy_control::kUserId) : m_buddyId;
     if (m_mode == Mode::Add) {
         if (!IsPortalText(id))
             return showError(language_string::kUserIdUnusable, language_string::kUsableCharacters);
-        if (m_services.isBuddy && m_services.isBuddy(id)) {
+        if (m_isBuddy && m_isBuddy(id)) {
             message(strings().string(language_string::kUserIdTaken), caption);
             return;
         }
@@ -52,31 +43,28 @@ void BuddyDialog::confirm() {
     std::string description = trimmedText(buddy_control::kDescription);
     if (description.empty())
         description = id;
-    const AccountState account = m_services.account.get();
-    if (id == account.userId) {
+    const std::string uid = userId();
+    if (id == uid) {
         message(strings().string(language_string::kNotYourOwnBuddy), caption);
         return;
     }
+    if (!send(favourites_request::saveBuddy(m_mode == Mode::Add, uid, id, description)))
+        return;
     m_share = dialog().checked(buddy_control::kShare);
     m_buddyId = id;
     m_description = description;
     dialog().setEnabled(buddy_control::kConfirm, false);
-    m_request.Start(m_services.servletPath, "GET",
-                    favourites_request::saveBuddy(m_mode == Mode::Add, account.userId, id, description),
-                    kPortalReplyMessage, false);
 }
 
-void BuddyDialog::onPosted(platform::Message& message) {
-    if (message.id != kPortalReplyMessage)
-        return;
+void BuddyDialog::onReply(bool failed) {
     dialog().setEnabled(buddy_control::kConfirm, true);
-    if (m_request.Failed())
+    if (failed)
         return;
     const std::string caption = strings().string(language_string::kNoticeCaption);
     if (m_mode == Mode::Edit)
-        this->message(strings().string(language_string::kBuddyUpdated), caption);
+        message(strings().string(language_string::kBuddyUpdated), caption);
     else
-        this->message(m_buddyId + strings().string(language_string::kNowYourBuddy), caption);
+        message(m_buddyId + strings().string(language_string::kNowYourBuddy), caption);
     end(kOk);
 }
 

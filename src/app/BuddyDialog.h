@@ -1,33 +1,23 @@
 #pragma once
 
-#include "platform/SkinnedDialog.h"
-#include "portal/PortalRequest.h"
-#include "portal/ReplySink.h"
+#include "app/PortalDialog.h"
 
 #include <functional>
 #include <string>
 
 namespace tolva {
 
-class CurrentAccount;
-class PortalClient;
-
 // Adds one of the user's buddies, or changes a buddy's description, on the portal.
 // run(): 1 when the portal took it (buddyId() and description() say what), 2 cancelled.
-class BuddyDialog : public platform::SkinnedDialog {
+class BuddyDialog : public PortalDialog {
 public:
-    struct Services {
-        PortalClient& portal;
-        const CurrentAccount& account;
-        std::string servletPath;
-        // Whether the user already has this buddy (add mode only).
-        std::function<bool(const std::string&)> isBuddy;
-    };
     enum class Mode { Add, Edit };
+    // Whether the user already has this buddy (asked in add mode only).
+    using BuddyTest = std::function<bool(const std::string&)>;
 
-    BuddyDialog(const platform::DialogEnvironment& environment, Services services, Mode mode,
-                std::string buddyId = {}, std::string description = {});
-    ~BuddyDialog() override;
+    // Edit mode shows `buddyId` and `description`; add mode starts with them (mostly empty).
+    BuddyDialog(const platform::DialogEnvironment& environment, PortalAccess access, Mode mode,
+                BuddyTest isBuddy = {}, std::string buddyId = {}, std::string description = {});
 
     const std::string& buddyId() const { return m_buddyId; }
     const std::string& description() const { return m_description; }
@@ -38,18 +28,16 @@ protected:
     void onInit() override;
     void onCommand(int commandId) override;
     void onOk() override { confirm(); }
-    void onPosted(platform::Message& message) override;
+    void onReply(bool failed) override;
 
 private:
     void confirm();
 
-    Services m_services;
     Mode m_mode;
+    BuddyTest m_isBuddy;
     std::string m_buddyId;
     std::string m_description;
     bool m_share = false;
-    ReplySink m_sink;
-    PortalRequest m_request;
 };
 
 } // namespace tolva

@@ -2,8 +2,6 @@
 
 #include "ids/ControlIds.h"
 #include "ids/LanguageResources.h"
-#include "ids/Messages.h"
-#include "portal/CurrentAccount.h"
 #include "portal/FavouritesListing.h"
 #include "portal/FavouritesRequests.h"
 
@@ -11,24 +9,14 @@
 
 namespace tolva {
 
-LinkDialog::LinkDialog(const platform::DialogEnvironment& environment, Services services, NewLink link)
-    : SkinnedDialog(environment, language_dialog::kLink, platform::PaletteSource::Language),
-      m_services(std::move(services)), m_new(link),
-      m_sink(environment.loop, environment.messageBox, environment.strings), m_request(m_services.portal) {}
+LinkDialog::LinkDialog(const platform::DialogEnvironment& environment, PortalAccess access, NewLink link)
+    : PortalDialog(environment, language_dialog::kLink, std::move(access)), m_new(link) {}
 
-LinkDialog::LinkDialog(const platform::DialogEnvironment& environment, Services services, ExistingLink link)
-    : SkinnedDialog(environment, language_dialog::kLink, platform::PaletteSource::Language),
-      m_services(std::move(services)), m_editing(true), m_id(link.id), m_name(std::move(link.name)),
-      m_address(std::move(link.address)),
-      m_sink(environment.loop, environment.messageBox, environment.strings), m_request(m_services.portal) {}
-
-LinkDialog::~LinkDialog() {
-    m_request.SetSink(nullptr);
-}
+LinkDialog::LinkDialog(const platform::DialogEnvironment& environment, PortalAccess access, ExistingLink link)
+    : PortalDialog(environment, language_dialog::kLink, std::move(access)), m_editing(true), m_id(link.id),
+      m_name(std::move(link.name)), m_address(std::move(link.address)) {}
 
 void LinkDialog::onInit() {
-    m_sink.setWindow(windowId());
-    m_request.SetSink(&m_sink);
     dialog().setLimit(link_control::kName, link_control::kNameLength);
     dialog().setLimit(link_control::kAddress, link_control::kAddressLength);
     if (m_editing) {
@@ -44,7 +32,7 @@ void LinkDialog::onCommand(int commandId) {
 }
 
 void LinkDialog::confirm() {
-    if (!dialog().enabled(link_control::kConfirm) || m_request.Busy())
+    if (!dialog().enabled(link_control::kConfirm) || busy())
         return;
     const std::string caption = strings().string(language_string::kPortalErrorCaption);
     std::string name = dialog().text(link_control::kName);
@@ -57,32 +45,34 @@ void LinkDialog::confirm() {
         message(strings().string(language_string::kLinkAddressMissing), caption);
         return;
     }
-    const std::string uid = m_services.account.get().userId;
+    const std::string uid = userId();
     std::string form = m_editing
                            ? favourites_request::editLink(uid, name, address, m_id)
                            : favourites_request::newLink(uid, name, address, m_new.category, m_new.send);
-    m_name = std::move(name);
-    m_address = std::move(address);
+    if (!send(std::move(form)))
+        return;
     dialog().setEnabled(link_control::kConfirm, false);
-    m_request.Start(m_services.servletPath, "GET", std::move(form), kPortalReplyMessage, false);
+    // Taken over only now: a refused edit leaves the link as the portal holds it.
+    m_typedName = std::move(name);
+    m_typedAddress = std::move(address);
 }
 
-void LinkDialog::onPosted(platform::Message& message) {
-    if (message.id != kPortalReplyMessage)
-        return;
+void LinkDialog::onReply(bool failed) {
     dialog().setEnabled(link_control::kConfirm, true);
-    if (m_request.Failed())
+    if (failed)
         return;
     if (!m_editing) {
-        // The new link's id leads the reply.
-        std::vector<std::string_view> lines = listingLines(m_request.Body());
+        // The new link's id leads the reply's listing.
+        std::vector<std::string_view> lines = listingLines(replyBody());
         int id = -1;
         if (!lines.empty())
             std::from_chars(lines[0].data(), lines[0].data() + lines[0].size(), id);
         m_id = id;
     }
-    this->message(strings().string(m_editing ? language_string::kLinkChanged : language_string::kLinkAdded),
-                  strings().string(language_string::kNoticeCaption));
+    m_name = std::move(m_typedName);
+    m_address = std::move(m_typedAddress);
+    message(strings().string(m_editing ? language_string::kLinkChanged : language_string::kLinkAdded),
+            strings().string(language_string::kNoticeCaption));
     end(kOk);
 }
 

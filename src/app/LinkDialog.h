@@ -1,25 +1,15 @@
 #pragma once
 
-#include "platform/SkinnedDialog.h"
-#include "portal/PortalRequest.h"
-#include "portal/ReplySink.h"
+#include "app/PortalDialog.h"
 
 #include <string>
 
 namespace tolva {
 
-class CurrentAccount;
-class PortalClient;
-
 // A new link in one of the user's categories (or sent on), or a link's name and address
 // changed, on the portal. run(): 1 when the portal took it, 2 cancelled.
-class LinkDialog : public platform::SkinnedDialog {
+class LinkDialog : public PortalDialog {
 public:
-    struct Services {
-        PortalClient& portal;
-        const CurrentAccount& account;
-        std::string servletPath;
-    };
     // A new link: its category (-1: none) and whether it is sent on ("send=s").
     struct NewLink {
         int category = -1;
@@ -32,9 +22,8 @@ public:
         std::string address;
     };
 
-    LinkDialog(const platform::DialogEnvironment& environment, Services services, NewLink link);
-    LinkDialog(const platform::DialogEnvironment& environment, Services services, ExistingLink link);
-    ~LinkDialog() override;
+    LinkDialog(const platform::DialogEnvironment& environment, PortalAccess access, NewLink link);
+    LinkDialog(const platform::DialogEnvironment& environment, PortalAccess access, ExistingLink link);
 
     // After run() returned 1: the link as the portal holds it (a new link's id from its reply).
     int id() const { return m_id; }
@@ -45,19 +34,19 @@ protected:
     void onInit() override;
     void onCommand(int commandId) override;
     void onOk() override { confirm(); }
-    void onPosted(platform::Message& message) override;
+    void onReply(bool failed) override;
 
 private:
     void confirm();
 
-    Services m_services;
     bool m_editing = false;
     NewLink m_new;
     int m_id = -1;
     std::string m_name;
     std::string m_address;
-    ReplySink m_sink;
-    PortalRequest m_request;
+    // What was sent, until the portal took it.
+    std::string m_typedName;
+    std::string m_typedAddress;
 };
 
 } // namespace tolva

@@ -57,7 +57,8 @@ FavouritesTree& FavouritesPane::tree() {
                     return std::nullopt;
                 return m_services.newBuddy(
                     [this](const std::string& id) { return m_tree && m_tree->hasBuddy(id); });
-            }});
+            },
+            m_services.buddyWindow, m_services.editLink});
         applySkin();
     }
     return *m_tree;

@@ -32,6 +32,11 @@ public:
         // The link and buddy dialogs (the buddy test: whether the user already has that buddy).
         std::function<std::optional<FavouritesTree::AddedLink>(int category)> newLink;
         std::function<std::optional<BuddyEntry>(std::function<bool(const std::string&)> isBuddy)> newBuddy;
+        // The buddy window (scope 1: the plain lists, else a category) and the link dialog on an
+        // existing link, as the tree asks for them.
+        std::function<void(int scope, platform::WindowId tree)> buddyWindow = {};
+        std::function<std::optional<FavouritesTree::AddedLink>(const FavouritesTree::AddedLink&)> editLink =
+            {};
     };
 
     explicit FavouritesPane(Services services);

@@ -250,6 +250,25 @@ void FavouritesTree::startNext() {
 }
 
 void FavouritesTree::onMessage(platform::Message& message) {
+    switch (message.id) {
+    case kOpenBuddyWindow:
+        if (m_services.buddyWindow)
+            m_services.buddyWindow(static_cast<int>(message.wparam), m_self);
+        return;
+    case kRemoveBuddyNodes:
+        removeBuddyNodes(message.payloadAs<std::string>());
+        return;
+    case kInsertBuddyNode:
+        if (const BuddyEntry* buddy = message.payloadAs<BuddyEntry>())
+            insertBuddyNode(*buddy);
+        return;
+    case kUpdateBuddyNode:
+        if (const BuddyEntry* buddy = message.payloadAs<BuddyEntry>())
+            updateBuddyNode(*buddy);
+        return;
+    default:
+        break;
+    }
     if (message.id != kPortalReplyMessage || !m_running)
         return;
     Request done = std::move(*m_running);
@@ -655,6 +674,12 @@ void FavouritesTree::command(uint32_t id) {
     case kFavouritesAddBuddyItem:
         addBuddyWithDialog();
         return;
+    case kFavouritesBuddiesItem:
+        openBuddyWindow(item);
+        return;
+    case kFavouritesEditLinkItem:
+        editLinkWithDialog(item);
+        return;
     case kFavouritesRenameItem:
         if (mayEditLabel(item))
             m_services.tree.editLabel(item);
@@ -717,15 +742,81 @@ void FavouritesTree::addBuddyWithDialog() {
     insertNode(m_root, std::move(node));
 }
 
-bool FavouritesTree::hasBuddy(const std::string& id) const {
+TreeItem FavouritesTree::buddyNode(const std::string& id) const {
     if (m_root == kNoTreeItem)
-        return false;
+        return kNoTreeItem;
     for (TreeItem child : m_services.tree.children(m_root)) {
         const Node* node = nodeOf(child);
         if (node && node->kind == NodeKind::Buddy && sameWithoutCase(node->buddyId, id))
-            return true;
+            return child;
     }
-    return false;
+    return kNoTreeItem;
+}
+
+bool FavouritesTree::hasBuddy(const std::string& id) const {
+    return buddyNode(id) != kNoTreeItem;
+}
+
+// The buddy window opens on the chosen category of the own tree (the people it is shared with),
+// or on the plain buddy lists. It is opened through the tree's own message queue so that the
+// context menu has closed before the window runs.
+void FavouritesTree::openBuddyWindow(TreeItem item) {
+    const Node* node = nodeOf(item);
+    int scope = request::kPlainBuddyScope;
+    if (node && node->kind == NodeKind::Category && node->id > 0 && inOwnTree(item))
+        scope = node->id;
+    platform::Message open;
+    open.id = kOpenBuddyWindow;
+    open.wparam = static_cast<uint64_t>(scope);
+    m_services.loop.post(m_self, std::move(open));
+}
+
+void FavouritesTree::removeBuddyNodes(const std::string* id) {
+    if (m_root == kNoTreeItem)
+        return;
+    for (TreeItem child : m_services.tree.children(m_root)) {
+        const Node* node = nodeOf(child);
+        if (node && node->kind == NodeKind::Buddy && (!id || sameWithoutCase(node->buddyId, *id)))
+            removeItem(child);
+    }
+}
+
+void FavouritesTree::insertBuddyNode(const BuddyEntry& buddy) {
+    if (m_root == kNoTreeItem || buddy.id.empty())
+        return;
+    // A buddy named again (the portal replaces the entry) keeps its one node.
+    if (hasBuddy(buddy.id)) {
+        updateBuddyNode(buddy);
+        return;
+    }
+    Node node;
+    node.kind = NodeKind::Buddy;
+    node.buddyId = buddy.id;
+    node.name = buddy.description.empty() ? buddy.id : buddy.description;
+    insertNode(m_root, std::move(node));
+}
+
+void FavouritesTree::updateBuddyNode(const BuddyEntry& buddy) {
+    TreeItem item = buddyNode(buddy.id);
+    Node* node = nodeOf(item);
+    if (!node)
+        return;
+    node->name = buddy.description.empty() ? buddy.id : buddy.description;
+    m_services.tree.setText(item, node->name);
+}
+
+void FavouritesTree::editLinkWithDialog(TreeItem item) {
+    const Node* node = nodeOf(item);
+    if (!m_services.editLink || !node || node->kind != NodeKind::Link || node->id <= 0 || !inOwnTree(item))
+        return;
+    std::optional<AddedLink> changed = m_services.editLink(AddedLink{node->id, node->name, node->address});
+    // The tree may have been rebuilt while the dialog ran (a sign-in elsewhere).
+    Node* edited = nodeOf(item);
+    if (!changed || !edited || edited->id != changed->id)
+        return;
+    edited->name = changed->name;
+    edited->address = changed->address;
+    m_services.tree.setText(item, edited->name);
 }
 
 // --- The favourites menu ---------------------------------------------------------------------

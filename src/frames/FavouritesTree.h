@@ -76,6 +76,10 @@ public:
         std::function<std::optional<AddedLink>(int category)> newLink = {};
         // The buddy dialog for a new buddy; the buddy the portal took.
         std::function<std::optional<BuddyEntry>()> newBuddy = {};
+        // The buddy window on a scope (1: the plain lists, else a category), telling this tree.
+        std::function<void(int scope, platform::WindowId tree)> buddyWindow = {};
+        // The link dialog on an existing link; the link as the portal now holds it.
+        std::function<std::optional<AddedLink>(const AddedLink&)> editLink = {};
     };
 
     explicit FavouritesTree(Services services);
@@ -98,6 +102,9 @@ public:
 
     // Whether the user has this buddy at the top of the tree.
     bool hasBuddy(const std::string& id) const;
+
+    // Where the buddy window posts what changed in the buddy lists.
+    platform::WindowId windowId() const { return m_self; }
 
     // Whether requests are running or waiting.
     bool busy() const { return m_running.has_value() || !m_waiting.empty(); }
@@ -167,6 +174,13 @@ private:
     void toggleFlag(platform::TreeItem item);
     void addLinkWithDialog(platform::TreeItem category);
     void addBuddyWithDialog();
+    void editLinkWithDialog(platform::TreeItem item);
+    void openBuddyWindow(platform::TreeItem item);
+    // The buddy window's news: buddy nodes at the top level removed, inserted or renamed.
+    void removeBuddyNodes(const std::string* id);
+    void insertBuddyNode(const BuddyEntry& buddy);
+    void updateBuddyNode(const BuddyEntry& buddy);
+    platform::TreeItem buddyNode(const std::string& id) const;
     void addMenuEntries(platform::TreeItem parent, std::vector<platform::MenuEntry>& out,
                         uint32_t& next) const;
 

@@ -101,6 +101,20 @@ constexpr int kNameLength = 40;
 constexpr int kAddressLength = 1000;
 } // namespace link_control
 
+// The buddy window (template 960): who named the user, and the user's own buddies.
+namespace buddies_control {
+constexpr int kNamedByLabel = 951;
+constexpr int kOwnLabel = 973;
+constexpr int kNamedBy = 975; // columns: description, user id
+constexpr int kOwn = 976;     // one column: user id " - " description
+constexpr int kAdopt = 974;   // the chosen entry of 975 becomes one of the user's buddies
+constexpr int kRemoveAll = 869;
+constexpr int kRemoveOwn = 978;     // the chosen entry of 976
+constexpr int kRemoveNamedBy = 977; // the user leaves the chosen person's list
+constexpr int kAdd = 969;
+constexpr int kEdit = 970;
+} // namespace buddies_control
+
 } // namespace tolva
 
 // The history window (language_dialog::kHistory).

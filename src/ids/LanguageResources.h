@@ -198,6 +198,10 @@ constexpr int kBuddy = 985;   // one buddy
 constexpr int kLink = 8000;   // one link
 } // namespace language_dialog
 
+namespace language_string {
+constexpr int kConfirmRemoveAllBuddies = 4028; // before command 869 empties list 976
+} // namespace language_string
+
 } // namespace tolva
 
 // The downloads window, numbered with the browser's own texts of downloads.

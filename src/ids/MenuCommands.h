@@ -88,5 +88,6 @@ constexpr uint32_t kFavouritesShareItem = 3187;
 constexpr uint32_t kFavouritesRefreshItem = 3188;
 constexpr uint32_t kFavouritesBuddiesItem = 3189;
 constexpr uint32_t kFavouritesAddBuddyItem = 3190;
+constexpr uint32_t kFavouritesEditLinkItem = 3191; // the chosen link in the link dialog
 
 } // namespace tolva

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolva::platform {
 
@@ -114,6 +115,14 @@ public:
     // The list of transfers a control of the class kTransferListClass became (owned by the
     // dialog; null when the control is no such list).
     virtual TransferList* transferList(int /*controlId*/) { return nullptr; }
+    // A list view shown in columns, with these titles over them; its rows then come from addRow.
+    virtual void setColumns(int /*controlId*/, const std::vector<std::string>& /*titles*/) {}
+    // A row of a list, one text per column (a list of one column shows the first).
+    virtual void addRow(int controlId, const std::vector<std::string>& cells) {
+        addItem(controlId, cells.empty() ? std::string_view() : std::string_view(cells.front()));
+    }
+    // Scrolls a list until the row is in sight.
+    virtual void showItem(int /*controlId*/, int /*row*/) {}
 };
 
 class TemplateDialogs {

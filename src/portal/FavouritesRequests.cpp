@@ -45,7 +45,7 @@ std::string yesNo(bool flag) {
 
 // The buddy window's scope 1 names no category.
 std::string scopeValue(int scope) {
-    return scope == 1 ? "0" : number(scope);
+    return number(scope);
 }
 
 std::string listing(const TreeOwner& owner, int category) {
@@ -65,7 +65,7 @@ std::string formValue(std::string_view value) {
     std::string out;
     out.reserve(value.size());
     for (unsigned char c : value) {
-        if (c == '%' || c == '&' || c == '+' || c == '#' || c <= ' ' || c == 0x7f) {
+        if (c == '%' || c == '&' || c == '+' || c == '#' || c == '?' || c <= ' ' || c == 0x7f) {
             out += '%';
             out += kHex[c >> 4];
             out += kHex[c & 15];

@@ -12,7 +12,9 @@ namespace tolva {
 namespace favourites_request {
 
 // Escapes what the portal would read as a field separator or an escape: "%", "&", "+", "#",
-// blanks and control characters. Everything else (letters in any script, "=", "/") goes as it is.
+// "?" (a second one in a request target is refused by the portal's HTTP server, so an address
+// with a query could not be stored), blanks and control characters. Everything else (letters
+// in any script, "=", "/") goes as it is.
 std::string formValue(std::string_view text);
 
 // The owner of a tree: whose user id goes into "uid=", and the top node's user id (the signed-in
@@ -53,8 +55,10 @@ std::string buddyTree(std::string_view buddy, std::string_view topUserId);
 // Kind 10: a category published under a share address.
 std::string shareCategory(std::string_view uid, int category);
 
-// The buddy window. `scope` 1 is the plain buddy lists (sent as "cat=0"), any other value a
-// category number.
+// The buddy window. `scope` kPlainBuddyScope is the plain buddy lists (sent as "cat=0", the top
+// level), any other value a category number. The top level's number marks the plain lists
+// because no category can have it; a category may well be numbered 1.
+constexpr int kPlainBuddyScope = 0;
 std::string buddyLists(std::string_view uid, int scope);
 std::string adoptBuddy(std::string_view uid, std::string_view buddy, int scope);
 std::string removeAllBuddies(std::string_view uid, int scope);

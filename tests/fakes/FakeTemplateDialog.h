@@ -37,6 +37,9 @@ public:
         std::optional<Dib> picture; // what a frame shows
         bool hasPicture = false;    // setPicture was called
         platform::Colour pictureBackground = 0;
+        std::vector<std::string> columns;            // the titles of a list in columns
+        std::vector<std::vector<std::string>> cells; // each row's texts, by column
+        int shownRow = -1;                           // the row last scrolled into sight
     };
     std::map<int, Control> controls;
     std::vector<int> clicks;
@@ -64,11 +67,21 @@ public:
     void addImageItem(int id, std::string_view text, int image) override {
         controls[id].items.emplace_back(text);
         controls[id].itemImages.push_back(image);
+        controls[id].cells.push_back({std::string(text)});
     }
     void clearItems(int id) override {
         controls[id].items.clear();
         controls[id].itemImages.clear();
+        controls[id].cells.clear();
     }
+    void setColumns(int id, const std::vector<std::string>& titles) override {
+        controls[id].columns = titles;
+    }
+    void addRow(int id, const std::vector<std::string>& cells) override {
+        addImageItem(id, cells.empty() ? std::string() : cells.front(), -1);
+        controls[id].cells.back() = cells;
+    }
+    void showItem(int id, int row) override { controls[id].shownRow = row; }
     int selectedItem(int id) const override { return find(id).selected; }
     void selectItem(int id, int row) override {
         controls[id].selected = row;
@@ -137,12 +150,16 @@ private:
 class FakeTemplateDialogs : public platform::TemplateDialogs {
 public:
     FakeTemplateDialog dialog;
+    // A dialog opened from another one: templates of this title are made as the mapped dialog.
+    std::map<std::string, FakeTemplateDialog*> byTitle;
     std::vector<DialogTemplate> made;
     std::optional<platform::DialogLook> look;
 
     std::unique_ptr<platform::TemplateDialog> create(const DialogTemplate& layout,
                                                      platform::WindowId) override {
         made.push_back(layout);
+        if (auto other = byTitle.find(layout.title); other != byTitle.end())
+            return std::make_unique<Forward>(*other->second);
         return std::make_unique<Forward>(dialog);
     }
     std::unique_ptr<platform::TemplateDialog> create(const DialogTemplate& layout, platform::WindowId owner,
@@ -194,6 +211,11 @@ private:
             return to.showModeless(std::move(onCommand), std::move(onEnded));
         }
         platform::TransferList* transferList(int id) override { return to.transferList(id); }
+        void setColumns(int id, const std::vector<std::string>& titles) override {
+            to.setColumns(id, titles);
+        }
+        void addRow(int id, const std::vector<std::string>& cells) override { to.addRow(id, cells); }
+        void showItem(int id, int row) override { to.showItem(id, row); }
         FakeTemplateDialog& to;
     };
 };

@@ -4,6 +4,7 @@
 #include "fakes/FakeInternet.h"
 #include "ids/LanguageResources.h"
 #include "ids/MenuCommands.h"
+#include "ids/Messages.h"
 #include "portal/CurrentAccount.h"
 #include "portal/PortalTestSupport.h"
 
@@ -286,6 +287,83 @@ TEST_F(FavouritesTreeTest, AddedPageTakesTheServersIdAndDeleteAsksFirst) {
     // A double click on a link opens it.
     pane->activated(tree.named("Example"));
     EXPECT_EQ(opened, std::vector<std::string>{"http://example.org/"});
+}
+
+// The pane with the buddy window and the link dialog in its services, played by the test.
+class FavouritesTreeWindowsTest : public FavouritesTreeTest {
+protected:
+    void SetUp() override {
+        FavouritesTreeTest::SetUp();
+        pane.reset();
+        tree.items.clear();
+        pane = std::make_unique<FavouritesTree>(FavouritesTree::Services{
+            tree, world.loop, world.messageBox, world.strings, world.client, account, "/servlet/my",
+            [this](const std::string& address) { opened.push_back(address); }, nullptr, nullptr, nullptr,
+            nullptr, nullptr, [this](int scope, platform::WindowId) { scopes.push_back(scope); },
+            [this](const FavouritesTree::AddedLink& link) -> std::optional<FavouritesTree::AddedLink> {
+                edited.push_back(link);
+                return changed;
+            }});
+        pane->populateFromAccount();
+    }
+    void tell(platform::MessageId id, std::unique_ptr<platform::Payload> payload = nullptr) {
+        platform::Message message;
+        message.id = id;
+        message.payload = std::move(payload);
+        world.loop.post(pane->windowId(), std::move(message));
+        world.loop.runPending();
+    }
+    std::vector<std::string> topLevel() const { return tree.labelsUnder(tree.named("<6004>")); }
+
+    std::vector<int> scopes;
+    std::vector<FavouritesTree::AddedLink> edited;
+    std::optional<FavouritesTree::AddedLink> changed;
+};
+
+TEST_F(FavouritesTreeWindowsTest, BuddyWindowOpensOnTheChosenCategoryAndItsNewsReachTheTree) {
+    // A category of the own tree is the window's scope (News is number 1, which is no plain
+    // list); anything else opens the plain lists.
+    for (const char* chosen : {"<6004>", "News", "Example", "Bobby"}) {
+        tree.select(tree.named(chosen));
+        pane->command(kFavouritesBuddiesItem);
+        world.loop.runPending();
+    }
+    EXPECT_EQ(scopes,
+              (std::vector<int>{favourites_request::kPlainBuddyScope, 1, favourites_request::kPlainBuddyScope,
+                                favourites_request::kPlainBuddyScope}));
+
+    using Buddy = BuddyEntry;
+    tell(kInsertBuddyNode, platform::makePayload(Buddy{"carol", "Caroline"}));
+    tell(kInsertBuddyNode, platform::makePayload(Buddy{"bob", "Robert"})); // named again: one node
+    EXPECT_EQ(topLevel(), (std::vector<std::string>{"Robert", "News", "Example", "Caroline"}));
+    EXPECT_TRUE(pane->hasBuddy("carol"));
+    tell(kUpdateBuddyNode, platform::makePayload(Buddy{"carol", "Caro"}));
+    tell(kUpdateBuddyNode, platform::makePayload(Buddy{"nobody", "X"}));
+    tell(kRemoveBuddyNodes, platform::makePayload(std::string("BOB")));
+    EXPECT_EQ(topLevel(), (std::vector<std::string>{"News", "Example", "Caro"}));
+    tell(kInsertBuddyNode, platform::makePayload(Buddy{"dave", ""}));
+    tell(kRemoveBuddyNodes);
+    EXPECT_EQ(topLevel(), (std::vector<std::string>{"News", "Example"}));
+    EXPECT_TRUE(internet.requests().empty()) << "the buddy window has spoken to the portal already";
+}
+
+TEST_F(FavouritesTreeWindowsTest, EditedLinkTakesWhatThePortalTook) {
+    tree.select(tree.named("News"));
+    pane->command(kFavouritesEditLinkItem);
+    EXPECT_TRUE(edited.empty()) << "a category has no link dialog";
+    tree.select(tree.named("Example"));
+    pane->command(kFavouritesEditLinkItem); // cancelled
+    EXPECT_NE(tree.named("Example"), kNoTreeItem);
+    changed = FavouritesTree::AddedLink{2, "Example two", "http://example.net/"};
+    pane->command(kFavouritesEditLinkItem);
+    ASSERT_EQ(edited.size(), 2u);
+    EXPECT_EQ(edited[0].id, 2);
+    EXPECT_EQ(edited[0].address, "http://example.org/");
+    TreeItem link = tree.named("Example two");
+    ASSERT_NE(link, kNoTreeItem);
+    pane->activated(link);
+    EXPECT_EQ(opened, std::vector<std::string>{"http://example.net/"});
+    EXPECT_EQ(pane->favouritesMenuAddress(kFirstFavouriteItem), "http://example.net/");
 }
 
 } // namespace

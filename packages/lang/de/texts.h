@@ -148,6 +148,8 @@
 #define M_FAV_REFRESH "&Aktualisieren"
 #define M_FAV_NEW_LINK "Neuer &Link..."
 #define M_FAV_ADD_BUDDY "&Freund hinzufügen..."
+#define M_FAV_BUDDIES "F&reunde..."
+#define M_FAV_EDIT_LINK "Link &bearbeiten..."
 
 /* Das Download-Fenster. */
 #define D_DOWNLOADS_TITLE "Downloads"

@@ -148,6 +148,8 @@
 #define M_FAV_REFRESH "Re&fresh"
 #define M_FAV_NEW_LINK "New &link..."
 #define M_FAV_ADD_BUDDY "Add a &buddy..."
+#define M_FAV_BUDDIES "B&uddies..."
+#define M_FAV_EDIT_LINK "&Edit link..."
 
 /* The downloads window. */
 #define D_DOWNLOADS_TITLE "Downloads"

@@ -148,6 +148,8 @@
 #define M_FAV_REFRESH "Actuali&zar"
 #define M_FAV_NEW_LINK "Nuevo &enlace..."
 #define M_FAV_ADD_BUDDY "Añadir un &amigo..."
+#define M_FAV_BUDDIES "A&migos..."
+#define M_FAV_EDIT_LINK "&Editar enlace..."
 
 /* La ventana de descargas. */
 #define D_DOWNLOADS_TITLE "Descargas"

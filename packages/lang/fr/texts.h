@@ -148,6 +148,8 @@
 #define M_FAV_REFRESH "Actualis&er"
 #define M_FAV_NEW_LINK "Nouveau &lien..."
 #define M_FAV_ADD_BUDDY "Ajouter un &ami..."
+#define M_FAV_BUDDIES "Ami&s..."
+#define M_FAV_EDIT_LINK "&Modifier le lien..."
 
 /* La fenêtre des téléchargements. */
 #define D_DOWNLOADS_TITLE "Téléchargements"

@@ -969,4 +969,70 @@ std::unique_ptr<TemplateDialog> GtkTemplateDialogs::create(const DialogTemplate&
     return std::make_unique<GtkTemplateDialog>(dialog, m_findWindow ? m_findWindow(owner) : nullptr, look);
 }
 
+// A list in columns keeps the one-column list's model layout in front, so that its rows may
+// still have pictures: column 0 the first text, column 1 the picture, then one text per further
+// column. The view's columns are made anew with the titles over them.
+void GtkTemplateDialog::setColumns(int id, const std::vector<std::string>& titles) {
+    GtkWidget* widget = controlWidget(id);
+    if (!widget || !GTK_IS_TREE_VIEW(widget) || titles.empty())
+        return;
+    std::vector<GType> types{G_TYPE_STRING, GDK_TYPE_PIXBUF};
+    types.insert(types.end(), titles.size() - 1, G_TYPE_STRING);
+    GtkListStore* store = gtk_list_store_newv(static_cast<gint>(types.size()), types.data());
+    GtkTreeView* view = GTK_TREE_VIEW(widget);
+    gtk_tree_view_set_model(view, GTK_TREE_MODEL(store));
+    g_object_unref(store);
+    while (GtkTreeViewColumn* old = gtk_tree_view_get_column(view, 0))
+        gtk_tree_view_remove_column(view, old);
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        GtkTreeViewColumn* column = gtk_tree_view_column_new();
+        gtk_tree_view_column_set_title(column, titles[i].c_str());
+        gtk_tree_view_column_set_resizable(column, TRUE);
+        if (i == 0) {
+            GtkCellRenderer* picture = gtk_cell_renderer_pixbuf_new();
+            gtk_tree_view_column_pack_start(column, picture, FALSE);
+            gtk_tree_view_column_add_attribute(column, picture, "pixbuf", 1);
+        }
+        GtkCellRenderer* text = gtk_cell_renderer_text_new();
+        gtk_tree_view_column_pack_start(column, text, TRUE);
+        gtk_tree_view_column_add_attribute(column, text, "text", i == 0 ? 0 : static_cast<gint>(i + 1));
+        gtk_tree_view_column_set_expand(column, TRUE);
+        gtk_tree_view_append_column(view, column);
+    }
+    gtk_tree_view_set_headers_visible(view, TRUE);
+}
+
+void GtkTemplateDialog::addRow(int id, const std::vector<std::string>& cells) {
+    GtkWidget* widget = controlWidget(id);
+    if (!widget || !GTK_IS_TREE_VIEW(widget)) {
+        TemplateDialog::addRow(id, cells);
+        return;
+    }
+    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(widget));
+    if (!GTK_IS_LIST_STORE(model)) {
+        TemplateDialog::addRow(id, cells);
+        return;
+    }
+    GtkTreeIter iter;
+    gtk_list_store_append(GTK_LIST_STORE(model), &iter);
+    const gint columns = gtk_tree_model_get_n_columns(model);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const gint column = i == 0 ? 0 : static_cast<gint>(i + 1);
+        if (column < columns)
+            gtk_list_store_set(GTK_LIST_STORE(model), &iter, column, cells[i].c_str(), -1);
+    }
+}
+
+void GtkTemplateDialog::showItem(int id, int row) {
+    GtkWidget* widget = controlWidget(id);
+    if (!widget || !GTK_IS_TREE_VIEW(widget) || row < 0)
+        return;
+    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(widget));
+    if (row >= gtk_tree_model_iter_n_children(model, nullptr))
+        return;
+    GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+    gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(widget), path, nullptr, FALSE, 0, 0);
+    gtk_tree_path_free(path);
+}
+
 } // namespace tolva::platform

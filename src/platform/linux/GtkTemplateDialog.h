@@ -96,6 +96,9 @@ public:
     TransferList* transferList(int controlId) override;
     bool showModeless(std::function<void(int commandId)> onCommand,
                       std::function<void(int result)> onEnded) override;
+    void setColumns(int controlId, const std::vector<std::string>& titles) override;
+    void addRow(int controlId, const std::vector<std::string>& cells) override;
+    void showItem(int controlId, int row) override;
 
     // Signal handlers (connected in connectSignals) and what tests look at.
     void command(int id);

@@ -1,0 +1,48 @@
+#include "app/PortalDialog.h"
+
+#include "ids/Messages.h"
+#include "portal/CurrentAccount.h"
+
+#include <chrono>
+#include <thread>
+
+namespace tolva {
+
+PortalDialog::PortalDialog(const platform::DialogEnvironment& environment, int templateId,
+                           PortalAccess access)
+    : SkinnedDialog(environment, templateId, platform::PaletteSource::Language), m_access(std::move(access)),
+      m_sink(environment.loop, environment.messageBox, environment.strings), m_request(m_access.portal) {}
+
+PortalDialog::~PortalDialog() {
+    m_request.SetSink(nullptr);
+}
+
+std::string PortalDialog::userId() const {
+    return m_access.account.get().userId;
+}
+
+bool PortalDialog::send(std::string form) {
+    if (m_awaiting)
+        return false;
+    // The request's worker hands the reply over just before it ends: a command given right
+    // after a reply waits that moment out instead of being lost.
+    for (int tries = 0; m_request.Busy() && tries < 1000; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (m_request.Busy())
+        return false;
+    // The dialog's window exists only while it runs: the sink learns it at each request.
+    m_sink.setWindow(windowId());
+    m_request.SetSink(&m_sink);
+    m_request.Start(m_access.servletPath, "GET", std::move(form), kPortalReplyMessage, false);
+    m_awaiting = true;
+    return true;
+}
+
+void PortalDialog::onPosted(platform::Message& message) {
+    if (message.id != kPortalReplyMessage || !m_awaiting)
+        return;
+    m_awaiting = false;
+    onReply(m_request.Failed());
+}
+
+} // namespace tolva
