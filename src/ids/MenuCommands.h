@@ -87,5 +87,7 @@ constexpr uint32_t kFavouritesShareItem = 3187;
 constexpr uint32_t kFavouritesRefreshItem = 3188;
 constexpr uint32_t kFavouritesBuddiesItem = 3189;
 constexpr uint32_t kFavouritesAddBuddyItem = 3190;
+constexpr uint32_t kFavouritesImportItem = 3191; // a bookmark file into the selected category
+constexpr uint32_t kFavouritesExportItem = 3192; // the whole tree to a bookmark file
 
 } // namespace tolva

@@ -147,3 +147,5 @@
 #define M_FAV_REFRESH "&Aktualisieren"
 #define M_FAV_NEW_LINK "Neuer &Link..."
 #define M_FAV_ADD_BUDDY "&Freund hinzufügen..."
+#define M_FAV_IMPORT "&Lesezeichendatei importieren..."
+#define M_FAV_EXPORT "In Lesezeichendatei e&xportieren..."

@@ -147,3 +147,5 @@
 #define M_FAV_REFRESH "Re&fresh"
 #define M_FAV_NEW_LINK "New &link..."
 #define M_FAV_ADD_BUDDY "Add a &buddy..."
+#define M_FAV_IMPORT "Import a &bookmark file..."
+#define M_FAV_EXPORT "E&xport to a bookmark file..."

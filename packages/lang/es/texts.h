@@ -147,3 +147,5 @@
 #define M_FAV_REFRESH "Actuali&zar"
 #define M_FAV_NEW_LINK "Nuevo &enlace..."
 #define M_FAV_ADD_BUDDY "Añadir un &amigo..."
+#define M_FAV_IMPORT "Importar un archivo de &marcadores..."
+#define M_FAV_EXPORT "E&xportar a un archivo de marcadores..."

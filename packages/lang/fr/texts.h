@@ -147,3 +147,5 @@
 #define M_FAV_REFRESH "Actualis&er"
 #define M_FAV_NEW_LINK "Nouveau &lien..."
 #define M_FAV_ADD_BUDDY "Ajouter un &ami..."
+#define M_FAV_IMPORT "Importer un fichier de &signets..."
+#define M_FAV_EXPORT "E&xporter vers un fichier de signets..."
