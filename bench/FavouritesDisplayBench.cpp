@@ -13,6 +13,8 @@
 #include "portal/FetchWhole.h"
 #include "portal/PortalClient.h"
 
+#include "BenchLoop.h"
+
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -24,6 +26,8 @@
 #include <vector>
 
 using namespace tolva;
+using bench::median;
+using bench::settle;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -32,16 +36,6 @@ class NoStrings : public platform::LanguageStrings {
 public:
     std::string string(int) const override { return {}; }
 };
-
-// Runs the loop until nothing is left to do, then lets GTK draw what is invalid now.
-void settle() {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    gdk_window_process_all_updates();
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    gdk_display_sync(gdk_display_get_default());
-}
 
 // Milliseconds from start() until `done` holds and what changed is drawn.
 double time(const std::function<void()>& start, const std::function<bool()>& done) {
@@ -56,11 +50,6 @@ double time(const std::function<void()>& start, const std::function<bool()>& don
     }
     settle();
     return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

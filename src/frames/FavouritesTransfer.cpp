@@ -49,24 +49,22 @@ std::string FavouritesTransfer::suggestedFileName(const platform::LanguageString
     return name.empty() ? std::string("favourites.html") : name;
 }
 
-bool FavouritesTransfer::signedIn() {
-    if (m_services.account.get().signedIn)
-        return true;
-    m_services.messageBox.show(m_services.owner(),
-                               m_services.language.string(language_string::kSignInForBookmarks),
+void FavouritesTransfer::notice(int textId) {
+    m_services.messageBox.show(m_services.owner(), m_services.language.string(textId),
                                m_services.language.string(language_string::kNoticeCaption),
                                MessageBoxButtons::Ok, MessageBoxIcon::Information);
-    return false;
 }
 
 bool FavouritesTransfer::mayStart() {
-    if (!busy())
-        return signedIn();
-    m_services.messageBox.show(m_services.owner(),
-                               m_services.language.string(language_string::kTransferRunning),
-                               m_services.language.string(language_string::kNoticeCaption),
-                               MessageBoxButtons::Ok, MessageBoxIcon::Information);
-    return false;
+    if (busy()) {
+        notice(language_string::kTransferRunning);
+        return false;
+    }
+    if (!m_services.account.get().signedIn) {
+        notice(language_string::kSignInForBookmarks);
+        return false;
+    }
+    return true;
 }
 
 void FavouritesTransfer::exportToFile() {

@@ -73,7 +73,7 @@ public:
 private:
     struct Outcome;
     void onMessage(platform::Message& message) override;
-    bool signedIn();
+    void notice(int textId);
     bool mayStart();
     // Runs `job` on the worker and shows the notice until it ends or is cancelled.
     void start(int noticeText, std::function<Outcome(const std::atomic<bool>&)> job);

@@ -1,5 +1,6 @@
 #include "portal/BookmarkFile.h"
 
+#include "platform/PlainText.h"
 #include "platform/Utf16.h"
 
 #include <algorithm>
@@ -17,15 +18,6 @@ bool isBlank(char c) {
 
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
 }
 
 void appendUtf8(std::string& out, std::uint32_t code) {
@@ -181,7 +173,8 @@ bool keptAddress(std::string_view address) {
     static constexpr std::array<std::string_view, 5> kSchemes = {"http://", "https://", "ftp://",
                                                                  "file:", "mailto:"};
     for (std::string_view scheme : kSchemes)
-        if (address.size() > scheme.size() && equalNoCase(address.substr(0, scheme.size()), scheme))
+        if (address.size() > scheme.size() &&
+            platform::equalsIgnoringCase(address.substr(0, scheme.size()), scheme))
             return true;
     return false;
 }
@@ -250,7 +243,7 @@ std::optional<Tag> readTag(std::string_view text, std::size_t at) {
                 value = text.substr(valueStart, i - valueStart);
             }
         }
-        if (!tag.href && equalNoCase(attribute, "href"))
+        if (!tag.href && platform::equalsIgnoringCase(attribute, "href"))
             tag.href = value;
     }
 }
@@ -265,7 +258,7 @@ std::size_t elementTextEnd(std::string_view text, std::size_t from, std::string_
         const std::string_view rest = ahead.substr(at);
         for (std::string_view stop :
              {endTag, std::string_view("<dt"), std::string_view("<dl"), std::string_view("</dl")})
-            if (rest.size() >= stop.size() && equalNoCase(rest.substr(0, stop.size()), stop))
+            if (rest.size() >= stop.size() && platform::equalsIgnoringCase(rest.substr(0, stop.size()), stop))
                 return from + at;
     }
     return from + ahead.size();
@@ -301,7 +294,7 @@ Result<BookmarkFile> readBookmarkFile(std::string_view html) {
             continue;
         }
         at = tag->end;
-        if (equalNoCase(tag->name, "dl")) {
+        if (platform::equalsIgnoringCase(tag->name, "dl")) {
             sawList = true;
             if (tag->closing) {
                 if (levels.size() > 1)
@@ -317,8 +310,8 @@ Result<BookmarkFile> readBookmarkFile(std::string_view html) {
         }
         if (tag->closing)
             continue;
-        const bool folder = equalNoCase(tag->name, "h3");
-        const bool link = equalNoCase(tag->name, "a");
+        const bool folder = platform::equalsIgnoringCase(tag->name, "h3");
+        const bool link = platform::equalsIgnoringCase(tag->name, "a");
         if (!folder && !link)
             continue;
         const std::size_t textEnd = elementTextEnd(html, at, folder ? "</h3" : "</a");
@@ -352,34 +345,6 @@ Result<BookmarkFile> readBookmarkFile(std::string_view html) {
         return Error{"The bookmark file holds no links."};
     return file;
 }
-
-namespace {
-
-std::string escaped(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 std::string writeBookmarkFile(const std::vector<Bookmark>& entries) {
     // children[0] is the top level, children[i + 1] what entry i holds. A parent must come
@@ -415,11 +380,11 @@ std::string writeBookmarkFile(const std::vector<Bookmark>& entries) {
         const std::size_t index = children[top.level][top.next++];
         const Bookmark& entry = entries[index];
         if (entry.folder) {
-            out += indent + "<DT><H3>" + escaped(entry.name) + "</H3>\n" + indent + "<DL><p>\n";
+            out += indent + "<DT><H3>" + platform::escapeHtml(entry.name) + "</H3>\n" + indent + "<DL><p>\n";
             stack.push_back({index + 1, 0});
         } else {
-            out +=
-                indent + "<DT><A HREF=\"" + escaped(entry.address) + "\">" + escaped(entry.name) + "</A>\n";
+            out += indent + "<DT><A HREF=\"" + platform::escapeHtml(entry.address) + "\">" +
+                   platform::escapeHtml(entry.name) + "</A>\n";
         }
     }
     out += "</DL><p>\n";

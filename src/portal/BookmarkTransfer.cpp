@@ -1,5 +1,6 @@
 #include "portal/BookmarkTransfer.h"
 
+#include "platform/PlainText.h"
 #include "portal/FavouritesListing.h"
 #include "portal/FavouritesRequests.h"
 #include "portal/FetchWhole.h"
@@ -19,15 +20,6 @@ namespace {
 
 // What the portal answers when a category holds nothing.
 constexpr std::string_view kNoEntries = "no entries found";
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        return lower(x) == lower(y);
-    });
-}
 
 std::string portalUnreachable() {
     return "The portal did not answer.";
@@ -64,7 +56,7 @@ Result<std::vector<Bookmark>> fetchFavouritesTree(PortalClient& client, const st
             return Error{cancel && cancel->load() ? "Cancelled." : portalUnreachable()};
         if (!PortalReply::isOk(*reply)) {
             const std::string why = PortalReply::failureText(*reply, client.strings());
-            if (equalNoCase(why, kNoEntries))
+            if (platform::equalsIgnoringCase(why, kNoEntries))
                 continue;
             return Error{why};
         }

@@ -1,5 +1,6 @@
 #include "portal/LocalFavourites.h"
 
+#include "platform/PlainText.h"
 #include "platform/Utf16.h"
 
 #include <algorithm>
@@ -10,25 +11,8 @@ namespace tolva {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        return lower(x) == lower(y);
-    });
-}
-
 bool isShortcut(const std::filesystem::path& file) {
-    return equalNoCase(file.extension().string(), ".url");
+    return platform::equalsIgnoringCase(file.extension().string(), ".url");
 }
 
 std::optional<std::string> readSmallFile(const std::filesystem::path& file) {
@@ -51,18 +35,19 @@ std::optional<std::string> shortcutAddress(std::string_view text) {
     bool inSection = false;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        const std::string_view line = trimmed(text.substr(0, end));
+        const std::string_view line = platform::trimmedLine(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (line.starts_with('[')) {
             inSection = line.ends_with(']') &&
-                        equalNoCase(trimmed(line.substr(1, line.size() - 2)), "InternetShortcut");
+                        platform::equalsIgnoringCase(platform::trimmedLine(line.substr(1, line.size() - 2)),
+                                                     "InternetShortcut");
             continue;
         }
         const std::size_t equals = line.find('=');
         if (!inSection || equals == std::string_view::npos ||
-            !equalNoCase(trimmed(line.substr(0, equals)), "URL"))
+            !platform::equalsIgnoringCase(platform::trimmedLine(line.substr(0, equals)), "URL"))
             continue;
-        const std::string_view address = trimmed(line.substr(equals + 1));
+        const std::string_view address = platform::trimmedLine(line.substr(equals + 1));
         if (address.empty() || address.find('\0') != std::string_view::npos)
             return std::nullopt;
         return std::string(address);
