@@ -205,9 +205,14 @@ void FavouritesTransfer::finished(Outcome& outcome) {
     std::string text;
     MessageBoxIcon icon = MessageBoxIcon::Information;
     if (!outcome.error.empty()) {
-        // A cancelled transfer needs no box: the user knows.
-        if (m_cancel)
+        // A cancelled transfer needs no box: the user knows. An import cancelled once its file
+        // was sent may still have been taken whole, so the tree is read again to show what the
+        // portal holds.
+        if (m_cancel) {
+            if (outcome.import && m_services.imported)
+                m_services.imported(outcome.category);
             return;
+        }
         text = fillText(language.string(outcome.import ? language_string::kBookmarksNotImported
                                                        : language_string::kFavouritesNotExported),
                         outcome.error);
