@@ -18,6 +18,8 @@
 #include "web/MainFramePanels.h"
 #include "web/PanelOwner.h"
 
+#include "BenchLoop.h"
+
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -30,6 +32,7 @@
 #include <vector>
 
 using namespace tolva;
+using bench::median;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -97,11 +100,6 @@ private:
     bool m_done = false;
     Clock::time_point m_end;
 };
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 } // namespace
 

@@ -21,6 +21,8 @@
 #include "settings/Settings.h"
 #include "skin/ResourceLibrary.h"
 
+#include "BenchLoop.h"
+
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -33,6 +35,7 @@
 #include <vector>
 
 using namespace tolva;
+using bench::settle;
 
 namespace {
 
@@ -48,16 +51,6 @@ public:
     PackageChoice skinChooser() override { return {DialogResult::Done, next, false}; }
     std::string next;
 };
-
-// Runs the loop until nothing is left to do, then lets GTK draw what is invalid now.
-void settle() {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    gdk_window_process_all_updates();
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    gdk_display_sync(gdk_display_get_default());
-}
 
 } // namespace
 

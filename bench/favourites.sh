@@ -2,27 +2,26 @@
 # favourites.sh: a favourites tree of 5,000 links in 200 categories (one of them holding 500)
 # on the reference portal, read the way the favourites pane reads it: the sign-in reply that
 # carries the top level, then the 500-link category when it is opened. Prints the median
-# time of each request over RUNS runs and the size of each reply.
+# time of each request over RUNS runs and the size of each reply. Then the display: the
+# pane's tree on GTK, from its request to the 200-category top level drawn and from opening
+# the 500-link category to its links drawn, medians of DISPLAY_ROUNDS (10).
 #
-#   bench/favourites.sh [BUILD_DIR] [RUNS]      (default: build/, 20)
+#   bench/favourites.sh [BUILD_DIR] [RUNS] [DISPLAY_ROUNDS]      (default: build/, 20, 10)
+#
+# The display half needs a display; without one a private Xvfb is started.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=bench/start-portal.sh
 source "$top/bench/start-portal.sh"
 build=${1:-${TOLVA_BUILD_DIR:-$top/build}}
 runs=${2:-20}
+rounds=${3:-10}
 
 [[ -f "$build/CMakeCache.txt" ]] || cmake -S "$top" -B "$build" >/dev/null
-cmake --build "$build" --target tolva-portal >/dev/null
+cmake --build "$build" --target tolva-portal bench_favouritesdisplay >/dev/null
 
-work=$(mktemp -d)
-portal=""
-cleanup() {
-    [[ -n "$portal" ]] && kill "$portal" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=bench/bench-home.sh
+source "$top/bench/bench-home.sh"
 
 start_portal "$build/server/tolva-portal" "$work/portal"
 servlet="http://$address/servlet/my"
@@ -56,3 +55,6 @@ printf 'sign-in with the top level (200 categories): median %.1f ms, %d bytes\n'
     "$(median <"$work/signin" | awk '{ print $1 * 1000 }')" "$(stat -c %s "$work/signin.out")"
 printf 'opening the category of 500 links:           median %.1f ms, %d bytes\n' \
     "$(median <"$work/category" | awk '{ print $1 * 1000 }')" "$(stat -c %s "$work/category.out")"
+
+bench_display_home
+"$build/bench/bench_favouritesdisplay" "$address" bench bench "$rounds"

@@ -12,6 +12,7 @@
 #include "app/SplashWindow.h"
 #include "frames/ElementMenu.h"
 #include "frames/FavouritesPane.h"
+#include "frames/FavouritesTransfer.h"
 #include "frames/HistoryRecorder.h"
 #include "frames/HistoryWindow.h"
 #include "frames/MainFrame.h"
@@ -275,7 +276,12 @@ public:
                     if (m_frame)
                         m_platform.uiLoop().post(m_frame->id(), {kSharePage, 0, 0, nullptr});
                 },
-                nullptr});
+                // Importexportfavorites: the page's address plays no part; favourites go only
+                // to and from this portal's own servlet, for the signed-in user.
+                [this](bool import, const std::string&) {
+                    if (m_transfer)
+                        m_transfer->fromPage(import);
+                }});
         m_popups = std::make_unique<PopupFrames>(
             PopupFrames::Services{platform.graphics(), platform.uiLoop(), platform.messageBox(),
                                   platform.browsers(), m_language,
@@ -387,9 +393,22 @@ public:
                 return FavouritesTree::AddedLink{dialog.id(), dialog.name(), dialog.address()};
             }});
         m_dialogs.setFavourites(m_favourites.get());
+        m_transfer = std::make_unique<FavouritesTransfer>(FavouritesTransfer::Services{
+            m_shell, platform.uiLoop(), platform.messageBox(), m_language, portal, account,
+            app.endpoints().servletPath, [this]() -> platform::Window* { return &m_window; },
+            [this] { return m_frame ? m_frame->id() : platform::kNoWindow; },
+            // After an import the open tree is read again, as after any import of favourites.
+            [this](int) {
+                if (m_frame)
+                    m_platform.uiLoop().post(m_frame->id(), {kRefreshFavourites, 0, 0, nullptr});
+            }});
+        m_favourites->setTransfer(m_transfer.get());
     }
     ~FrameWindow() override {
         m_dialogs.setFavourites(nullptr);
+        if (m_favourites)
+            m_favourites->setTransfer(nullptr);
+        m_transfer.reset();
         m_favourites.reset();
         if (m_frame)
             m_platform.forgetWindow(m_frame->id());
@@ -458,6 +477,7 @@ private:
     std::unique_ptr<ShellIntegration> m_shellIntegration;
     platform::GtkSkinTree m_favouritesTree{FavouritesTree::kMaxLabel};
     std::unique_ptr<ExternalObject> m_external;
+    std::unique_ptr<FavouritesTransfer> m_transfer;
     std::unique_ptr<PopupFrames> m_popups;
     std::unique_ptr<WebMail> m_webMail;
     std::unique_ptr<MainFrame> m_frame;

@@ -309,16 +309,17 @@ std::vector<TreeEntry> publicTree(Connection& db, std::string_view uid) {
     return tree;
 }
 
-std::optional<int> addTree(Connection& db, std::string_view uid, const std::vector<TreeEntry>& entries) {
+std::optional<int> addTree(Connection& db, std::string_view uid, const std::vector<TreeEntry>& entries,
+                           std::int64_t into) {
     Transaction transaction(db);
-    if (!transaction.active() || !lockTree(db, uid))
+    if (!transaction.active() || !lockTree(db, uid) || !isCategoryOf(db, uid, into))
         return std::nullopt;
     std::vector<std::int64_t> ids;
     ids.reserve(entries.size());
     for (const TreeEntry& entry : entries) {
         std::int64_t parent = entry.parent >= 0 && entry.parent < static_cast<int>(ids.size())
                                   ? ids[static_cast<std::size_t>(entry.parent)]
-                                  : 0;
+                                  : into;
         std::int64_t id = insertItem(db, uid, parent, entry.isCategory, entry.name, entry.url, false);
         if (id == 0)
             return std::nullopt;

@@ -35,9 +35,11 @@ struct TreeEntry {
 // The user's public entries (flag clear in every category above them too),
 // each level categories first, parents before what they hold.
 std::vector<TreeEntry> publicTree(Connection& db, std::string_view uid);
-// Adds the entries to the top level of the user's tree, all or none; how many
-// were added, or nothing when the store failed.
-std::optional<int> addTree(Connection& db, std::string_view uid, const std::vector<TreeEntry>& entries);
+// Adds the entries to the top level of the user's tree (or into the user's
+// category `into`), all or none; how many were added, or nothing when the
+// store failed or `into` is not one of the user's categories.
+std::optional<int> addTree(Connection& db, std::string_view uid, const std::vector<TreeEntry>& entries,
+                           std::int64_t into = 0);
 
 struct SharedLink {
     std::string name;

@@ -268,7 +268,19 @@ void PortalServer::addRoutes() {
             res.set_content(errorReply(file.problem), kTextType);
             return;
         }
-        auto added = addTree(db, uid, file.entries);
+        // "?cat=N" imports into one of the user's categories; without it, into the top level.
+        std::int64_t into = 0;
+        if (req.has_param("cat")) {
+            const std::string cat = req.get_param_value("cat");
+            char* end = nullptr;
+            const long long parsed = std::strtoll(cat.c_str(), &end, 10);
+            if (cat.empty() || *end != '\0' || parsed < 0) {
+                res.set_content(errorReply(kNoEntries), kTextType);
+                return;
+            }
+            into = parsed;
+        }
+        auto added = addTree(db, uid, file.entries, into);
         res.set_content(added ? okReply(std::to_string(*added) + "\n") : errorReply(kServerError), kTextType);
     });
 

@@ -1,6 +1,7 @@
 #include "frames/FavouritesPane.h"
 
 #include "frames/ElementMenu.h"
+#include "frames/FavouritesTransfer.h"
 #include "frames/MainFrame.h"
 #include "ids/LanguageResources.h"
 #include "ids/MenuCommands.h"
@@ -48,7 +49,11 @@ FavouritesTree& FavouritesPane::tree() {
                 // The menu resource holds one popup: its items are the menu.
                 if (entries.size() == 1 && entries[0].popup)
                     entries = entries[0].children;
-                return m_services.menus.track(frame.window(), entries, screen).command;
+                std::optional<uint32_t> chosen =
+                    m_services.menus.track(frame.window(), entries, screen).command;
+                if (chosen && transferCommand(*chosen))
+                    return std::nullopt;
+                return chosen;
             },
             [this](const std::string& text) { showShare(text); }, [&frame] { return frame.id(); },
             m_services.newLink,
@@ -118,6 +123,27 @@ void FavouritesPane::add(const std::string& address, const std::string& title) {
     if (!isOpen())
         open();
     tree().addPage(address, title);
+}
+
+bool FavouritesPane::transferCommand(uint32_t id) {
+    if (id != kFavouritesImportItem && id != kFavouritesExportItem)
+        return false;
+    if (!m_transfer)
+        return true;
+    if (id == kFavouritesExportItem)
+        m_transfer->exportToFile();
+    else
+        // An import while a new category waits for its id, or from a buddy's tree, goes to the top.
+        m_transfer->importFile(m_tree ? m_tree->selectedCategoryId().value_or(0) : 0);
+    return true;
+}
+
+std::vector<platform::MenuEntry> FavouritesPane::favouritesMenu() const {
+    return m_tree ? m_tree->favouritesMenu() : std::vector<platform::MenuEntry>{};
+}
+
+std::optional<std::string> FavouritesPane::favouritesMenuAddress(uint32_t id) const {
+    return m_tree ? m_tree->favouritesMenuAddress(id) : std::nullopt;
 }
 
 } // namespace tolva

@@ -11,6 +11,7 @@
 
 namespace tolva {
 
+class FavouritesTransfer;
 class MainFrame;
 
 // The online favourites pane in the main frame: the frame's side panel opened on the skin's
@@ -49,7 +50,16 @@ public:
     void refresh();
     void add(const std::string& address, const std::string& title);
 
+    // Bookmark files: the context menu's import and export go through it.
+    void setTransfer(FavouritesTransfer* transfer) { m_transfer = transfer; }
+    // The favourites menu of the links the tree shows (3584 + n), and the address of an item.
+    std::vector<platform::MenuEntry> favouritesMenu() const;
+    std::optional<std::string> favouritesMenuAddress(uint32_t id) const;
+
 private:
+    // The import and export items of the context menu; false for any other command.
+    bool transferCommand(uint32_t id);
+
     FavouritesTree& tree();
     void applySkin();
     void showShare(const std::string& text);
@@ -61,6 +71,7 @@ private:
     bool m_shown = false;
     std::string m_shownUser;
     std::string m_shownData;
+    FavouritesTransfer* m_transfer = nullptr;
 };
 
 } // namespace tolva

@@ -878,4 +878,13 @@ std::optional<std::string> FavouritesTree::favouritesMenuAddress(uint32_t id) co
     return found;
 }
 
+std::optional<int> FavouritesTree::selectedCategoryId() const {
+    const TreeItem selected = m_services.tree.selected();
+    if (selected != kNoTreeItem && selected != m_root && !inOwnTree(selected))
+        return std::nullopt;
+    const TreeItem category = categoryFor(selected);
+    const int id = categoryId(category);
+    return id < 0 ? std::nullopt : std::optional<int>(id);
+}
+
 } // namespace tolva

@@ -100,6 +100,10 @@ public:
     std::vector<platform::MenuEntry> favouritesMenu() const;
     std::optional<std::string> favouritesMenuAddress(uint32_t id) const;
 
+    // The portal id of the own category the selection is in or on (0: the top level); nothing
+    // while that category waits for its id, or when the selection is in a buddy's tree.
+    std::optional<int> selectedCategoryId() const;
+
     // Whether the user has this buddy at the top of the tree.
     bool hasBuddy(const std::string& id) const;
 

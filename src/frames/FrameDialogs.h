@@ -1,7 +1,12 @@
 #pragma once
 
+#include "platform/Menu.h"
+
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolva {
 
@@ -58,6 +63,10 @@ public:
     virtual void refreshFavourites() { notAvailable(); }
     // Adds a page to the online favourites.
     virtual void addFavourite(const std::string& /*url*/, const std::string& /*title*/) { notAvailable(); }
+    // The favourites menu (3584 + n) built from the links the pane's tree holds, and the
+    // address of one of its items.
+    virtual std::vector<platform::MenuEntry> favouritesMenu() const { return {}; }
+    virtual std::optional<std::string> favouritesMenuAddress(uint32_t /*id*/) const { return std::nullopt; }
     virtual void history() { notAvailable(); }
     // A top-level page finished loading in the content panel, or its title came
     // afterwards (for the history).

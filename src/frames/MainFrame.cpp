@@ -1,6 +1,7 @@
 #include "frames/MainFrame.h"
 
 #include "frames/ElementMenu.h"
+#include "frames/FavouritesMenu.h"
 #include "frames/FirstPage.h"
 #include "frames/FramePlacement.h"
 #include "frames/NavigationScreen.h"
@@ -965,6 +966,7 @@ void MainFrame::popupElementMenu(int elementIndex, int menuNumber) {
         if (button)
             addOverflowEntries(entries, layout(), button->bar,
                                [this](int n) { return m_skin->loadString(n); });
+        addFavouritesMenu(entries, dialogs().favouritesMenu());
     }
     applyMenuState(entries, menuContext());
     showMenu(elementIndex, std::move(entries));

@@ -2,6 +2,7 @@
 // windows post, its menu commands with their enable and check rules, its
 // shortcut keys, the find bar and the exit command.
 
+#include "frames/FavouritesMenu.h"
 #include "frames/MainFrame.h"
 
 #include "frames/ElementMenu.h"
@@ -723,7 +724,8 @@ bool MainFrame::runRangeCommand(uint32_t command) {
     }
     if (command >= kFirstFavouriteItem && command <= kLastFavouriteItem) {
         // The favourites menu is filled by the online favourites.
-        dialogs().notAvailable();
+        if (std::optional<std::string> address = dialogs().favouritesMenuAddress(command))
+            navigateContent(*address);
         return true;
     }
     if (command >= kFirstSkinLinkItem && command <= kLastSkinLinkItem) {
@@ -1063,6 +1065,7 @@ std::vector<platform::MenuEntry> MainFrame::menuAsShown(int menuNumber) {
         return {};
     std::vector<platform::MenuEntry> entries = menuEntries(*menu);
     applyMenuState(entries, menuContext());
+    addFavouritesMenu(entries, dialogs().favouritesMenu());
     return entries;
 }
 

@@ -106,4 +106,12 @@ void AccountFrameDialogs::addFavourite(const std::string& url, const std::string
     m_favourites ? m_favourites->add(url, title) : NoticeDialogs::addFavourite(url, title);
 }
 
+std::vector<platform::MenuEntry> AccountFrameDialogs::favouritesMenu() const {
+    return m_favourites ? m_favourites->favouritesMenu() : std::vector<platform::MenuEntry>{};
+}
+
+std::optional<std::string> AccountFrameDialogs::favouritesMenuAddress(uint32_t id) const {
+    return m_favourites ? m_favourites->favouritesMenuAddress(id) : std::nullopt;
+}
+
 } // namespace tolva

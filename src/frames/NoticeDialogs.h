@@ -90,6 +90,8 @@ public:
     bool favouritesOpen() const override;
     void refreshFavourites() override;
     void addFavourite(const std::string& url, const std::string& title) override;
+    std::vector<platform::MenuEntry> favouritesMenu() const override;
+    std::optional<std::string> favouritesMenuAddress(uint32_t id) const override;
 
 private:
     AccountDialogs& m_account;

@@ -202,6 +202,23 @@ namespace language_string {
 constexpr int kConfirmRemoveAllBuddies = 4028; // before command 869 empties list 976
 } // namespace language_string
 
+// The favourites' bookmark files: import and export (9300-9319).
+namespace language_string {
+constexpr int kBookmarkFileFilter = 9300;    // the file choosers' filter: bookmark files, all files
+constexpr int kExportingFavourites = 9301;   // the notice while the tree is read and saved
+constexpr int kImportingBookmarks = 9302;    // the notice while bookmarks go to the portal
+constexpr int kFavouritesExported = 9303;    // %1 links saved to the file %2
+constexpr int kBookmarksImported = 9304;     // %1 entries added to the favourites
+constexpr int kBookmarksSkipped = 9305;      // follows 9304: %1 links left out
+constexpr int kFavouritesNotExported = 9306; // %1: the reason
+constexpr int kBookmarksNotImported = 9307;  // %1: the reason
+constexpr int kSignInForBookmarks = 9308;    // a page asked for an import or export while signed out
+constexpr int kBookmarkFileName = 9309;      // the name the export suggests
+constexpr int kTransferRunning = 9310;       // another import or export has not ended yet
+constexpr int kExportTitle = 9311;           // the title of the export's file chooser
+constexpr int kImportTitle = 9312;           // the title of the import's file chooser
+} // namespace language_string
+
 } // namespace tolva
 
 // The downloads window, numbered with the browser's own texts of downloads.

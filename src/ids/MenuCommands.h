@@ -89,5 +89,7 @@ constexpr uint32_t kFavouritesRefreshItem = 3188;
 constexpr uint32_t kFavouritesBuddiesItem = 3189;
 constexpr uint32_t kFavouritesAddBuddyItem = 3190;
 constexpr uint32_t kFavouritesEditLinkItem = 3191; // the chosen link in the link dialog
+constexpr uint32_t kFavouritesImportItem = 3192;   // a bookmark file into the selected category
+constexpr uint32_t kFavouritesExportItem = 3193;   // the whole tree to a bookmark file
 
 } // namespace tolva

@@ -105,6 +105,11 @@ constexpr platform::MessageId kStartPackageDownload = 0x40A;    // posted to its
 constexpr platform::MessageId kPackageDownloadProgress = 0x4C0; // from its worker, word = percentage
 constexpr platform::MessageId kPackageDownloadDone = 0x4C1;     // from its worker: the transfer ended
 
+// --- The favourites' bookmark files (their own messages) -----------------------
+constexpr platform::MessageId kBookmarkTransferDone = 0x4D0; // from its worker: an import or export ended
+constexpr platform::MessageId kBookmarksFromPage =
+    0x4D1; // a page's Importexportfavorites, run once the call returned
+
 // The element whose hover makes the primary window report its mail state
 // (kMailState) again, so the indicator over it is drawn anew.
 constexpr int kMailStateElement = 11;

@@ -1,5 +1,7 @@
 #include "platform/DesktopEntry.h"
 
+#include "platform/PlainText.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,14 +19,6 @@ namespace {
 constexpr std::string_view kEntryGroup = "[Desktop Entry]";
 // A desktop file is a few lines; anything far larger is not one.
 constexpr std::uintmax_t kMaxEntryFileSize = 256 * 1024;
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
 
 // The escapes every string value may hold: \s \n \t \r \\ (and a backslash before anything else
 // stays as it is, so that the Exec line's own escapes survive for the second pass).
@@ -63,7 +57,7 @@ std::vector<std::string> splitList(std::string_view value) {
     std::vector<std::string> items;
     while (!value.empty()) {
         size_t end = value.find(';');
-        std::string_view item = trimmed(value.substr(0, end));
+        std::string_view item = trimmedLine(value.substr(0, end));
         if (!item.empty())
             items.emplace_back(item);
         if (end == std::string_view::npos)
@@ -204,7 +198,7 @@ Result<DesktopEntry> parseDesktopEntry(std::string_view text) {
     bool sawEntry = false;
     while (!text.empty()) {
         size_t end = text.find('\n');
-        std::string_view line = trimmed(text.substr(0, end));
+        std::string_view line = trimmedLine(text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (line.empty() || line.front() == '#')
             continue;
@@ -217,8 +211,8 @@ Result<DesktopEntry> parseDesktopEntry(std::string_view text) {
         if (!inEntry || equals == std::string_view::npos)
             continue;
         // Localised keys ("Name[fr]") are of no use here; the first of a repeated key counts.
-        std::string key(trimmed(line.substr(0, equals)));
-        values.emplace(std::move(key), unescapedValue(trimmed(line.substr(equals + 1))));
+        std::string key(trimmedLine(line.substr(0, equals)));
+        values.emplace(std::move(key), unescapedValue(trimmedLine(line.substr(equals + 1))));
     }
     if (!sawEntry)
         return Error{"The file has no [Desktop Entry] group."};

@@ -10,6 +10,16 @@
 
 namespace tolva::platform {
 
+// What a file chooser asks for.
+struct FileChoice {
+    bool save = false;
+    std::string title;
+    // The language package's filter text ("Name|*.a;*.b|Name|*.c||").
+    std::string filter;
+    // The name a save offers.
+    std::string suggestedName;
+};
+
 // The desktop's ways of starting things the frame's commands reach: other
 // programs, the handlers of addresses and mail, the file chooser and the
 // user's favourites folder. UI thread only.
@@ -31,6 +41,11 @@ public:
                                                                   const std::string& filter) = 0;
     // Where the user's own Internet Shortcut files are kept.
     virtual std::filesystem::path favouritesFolder() = 0;
+    // Lets the user choose a file to read, or where to write one (asking before an existing
+    // file is replaced). Nothing when cancelled.
+    virtual std::optional<std::filesystem::path> chooseFile(Window& /*owner*/, const FileChoice& /*choice*/) {
+        return std::nullopt;
+    }
 };
 
 } // namespace tolva::platform

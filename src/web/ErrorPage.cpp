@@ -56,33 +56,6 @@ std::string detailRow(const std::string& label, const std::string& value) {
 
 } // namespace
 
-std::string escapeHtml(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string problemReason(const platform::PageProblem& problem, const platform::LanguageStrings& language) {
     int id = browser_text::kOtherLoadError;
     for (const ReasonRow& row : kReasons) {

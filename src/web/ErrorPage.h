@@ -3,6 +3,7 @@
 #include "platform/Canvas.h"
 #include "platform/LanguageStrings.h"
 #include "platform/PageProblem.h"
+#include "platform/PlainText.h"
 
 #include <string>
 
@@ -31,6 +32,6 @@ std::string problemPageMarkup(const platform::PageProblem& problem, const platfo
                               const ProblemPageColours& colours);
 
 // Text made safe to stand in HTML text and in quoted attribute values.
-std::string escapeHtml(std::string_view text);
+using platform::escapeHtml;
 
 } // namespace tolva

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <map>
 
 using namespace tolva;
 using namespace tolva::test;
@@ -998,6 +999,10 @@ public:
     void webMail(bool startMinimised) override { webMails.push_back(startMinimised); }
     PackageChoice skinChooser() override { return skinChoice; }
     PackageChoice languageChooser() override { return languageChoice; }
+    std::optional<std::string> favouritesMenuAddress(uint32_t id) const override {
+        auto found = favouriteItems.find(id);
+        return found == favouriteItems.end() ? std::nullopt : std::optional<std::string>(found->second);
+    }
 
     int notices = 0;
     int logins = 0;
@@ -1011,6 +1016,7 @@ public:
     std::vector<bool> webMails;
     PackageChoice skinChoice;
     PackageChoice languageChoice;
+    std::map<uint32_t, std::string> favouriteItems;
 };
 
 platform::Message message(platform::MessageId id, uint64_t word = 0, std::string payload = {}) {
@@ -1216,6 +1222,19 @@ TEST_F(MainFrameCommandTest, FavouritesButtonSignsInOpensAndClosesThePane) {
     EXPECT_EQ(dialogs.logins, 3);
 }
 
+TEST_F(MainFrameCommandTest, FavouritesMenuItemOpensItsLinkInTheContentPanel) {
+    auto frame = makeCommandFrame();
+    dialogs.favouriteItems[kFirstFavouriteItem + 2] = "http://portal/linked";
+    const size_t before = content().navigations.size();
+    send(*frame, message(kMenuCommand, kFirstFavouriteItem + 2));
+    ASSERT_EQ(content().navigations.size(), before + 1);
+    EXPECT_EQ(content().navigations.back().url, "http://portal/linked");
+    // An item the tree no longer holds opens nothing and says nothing.
+    send(*frame, message(kMenuCommand, kFirstFavouriteItem + 3));
+    EXPECT_EQ(content().navigations.size(), before + 1);
+    EXPECT_EQ(dialogs.notices, 0);
+}
+
 TEST_F(MainFrameCommandTest, AddFavouriteTakesTheCurrentPageButNeverALocalOne) {
     auto frame = makeCommandFrame();
     dialogs.signedIn = true;
@@ -1243,8 +1262,7 @@ TEST_F(MainFrameCommandTest, FeaturesNotBuiltYetSayTheyAreNotAvailable) {
         send(*frame, message(id));
         EXPECT_EQ(messageBox.shown.size(), before + 1) << std::hex << id;
     }
-    for (uint32_t item :
-         {kSignInItem, kAccountItem, kHomePageItem, kSkinChooserItem, 3600u, kDefaultBrowserItem}) {
+    for (uint32_t item : {kSignInItem, kAccountItem, kHomePageItem, kSkinChooserItem, kDefaultBrowserItem}) {
         const size_t before = messageBox.shown.size();
         send(*frame, message(kMenuCommand, item));
         EXPECT_EQ(messageBox.shown.size(), before + 1) << item;

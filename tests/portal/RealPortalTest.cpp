@@ -1,6 +1,7 @@
 // The portal client against the reference portal server over loopback.
 #include "PortalTestSupport.h"
 #include "platform/linux/CurlInternet.h"
+#include "portal/BookmarkTransfer.h"
 #include "portal/Messages.h"
 #include "portal/PortalConfigFetcher.h"
 #include "portal/PortalRequest.h"
@@ -85,6 +86,50 @@ TEST_F(RealPortalTest, DistributionConfigurationIsFetched) {
     ASSERT_TRUE(config);
     EXPECT_NE(config->find("127.0.0.1:" + std::to_string(portal->port())), std::string::npos) << *config;
     EXPECT_FALSE(fetcher.fetch(portal->address() + "/ravevivi_downloads/ser/tq10_unknown_xx.txt"));
+}
+
+// Bookmark files: an import lands in the chosen category in one piece, and the export reads
+// back every category, private entries too.
+TEST_F(RealPortalTest, BookmarksImportIntoACategoryAndTheWholeTreeExports) {
+    ASSERT_TRUE(exchange("e=reg&f=r&uid=carol&wpassw=secret&rpassw=cat&email=carol@example.org"));
+    ASSERT_TRUE(exchange("e=log&f=l&uid=carol&wpassw=secret"));
+    ASSERT_FALSE(request->Failed()) << request->ErrorText();
+    ASSERT_TRUE(exchange("e=catu&f=i&uid=carol&d=Imported&t=N&cat=0"));
+    ASSERT_FALSE(request->Failed()) << request->ErrorText();
+    const int category = std::stoi(std::string(request->Body()));
+    ASSERT_TRUE(exchange("e=urlu&f=i&uid=carol&d=Private&t=Y&url=http://private.example/&cat=0"));
+    ASSERT_FALSE(request->Failed()) << request->ErrorText();
+
+    const std::vector<Bookmark> file = {
+        {-1, true, "Reading", ""},
+        {0, false, "LWN.net", "https://lwn.net/"},
+        {-1, false, "Debian & friends", "https://www.debian.org/?a=1&b=2"},
+    };
+    Result<int> added = uploadBookmarks(world->client, "carol", category, file, nullptr);
+    ASSERT_TRUE(added) << added.error();
+    EXPECT_EQ(*added, 3);
+
+    Result<std::vector<Bookmark>> tree = fetchFavouritesTree(world->client, "/servlet/my", "carol", nullptr);
+    ASSERT_TRUE(tree) << tree.error();
+    // Each category's entries follow in the portal's order once the category is read.
+    const std::vector<Bookmark> expected = {
+        {-1, true, "Imported", ""},
+        {-1, false, "Private", "http://private.example/"},
+        {0, true, "Reading", ""},
+        {0, false, "Debian & friends", "https://www.debian.org/?a=1&b=2"},
+        {2, false, "LWN.net", "https://lwn.net/"},
+    };
+    EXPECT_EQ(*tree, expected);
+
+    // A category that is not the user's takes nothing, and says so.
+    Result<int> refused = uploadBookmarks(world->client, "carol", 999999, file, nullptr);
+    EXPECT_FALSE(refused);
+    // Without the account's session the servlet refuses too.
+    Result<int> stranger = uploadBookmarks(world->client, "alice", 0, file, nullptr);
+    EXPECT_FALSE(stranger);
+    Result<std::vector<Bookmark>> same = fetchFavouritesTree(world->client, "/servlet/my", "carol", nullptr);
+    ASSERT_TRUE(same);
+    EXPECT_EQ(*same, expected);
 }
 
 } // namespace

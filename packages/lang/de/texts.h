@@ -150,6 +150,8 @@
 #define M_FAV_ADD_BUDDY "&Freund hinzufügen..."
 #define M_FAV_BUDDIES "F&reunde..."
 #define M_FAV_EDIT_LINK "Link &bearbeiten..."
+#define M_FAV_IMPORT "&Lesezeichendatei importieren..."
+#define M_FAV_EXPORT "In Lesezeichendatei e&xportieren..."
 
 /* Das Download-Fenster. */
 #define D_DOWNLOADS_TITLE "Downloads"

@@ -150,6 +150,8 @@
 #define M_FAV_ADD_BUDDY "Add a &buddy..."
 #define M_FAV_BUDDIES "B&uddies..."
 #define M_FAV_EDIT_LINK "&Edit link..."
+#define M_FAV_IMPORT "Import a &bookmark file..."
+#define M_FAV_EXPORT "E&xport to a bookmark file..."
 
 /* The downloads window. */
 #define D_DOWNLOADS_TITLE "Downloads"

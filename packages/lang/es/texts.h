@@ -150,6 +150,8 @@
 #define M_FAV_ADD_BUDDY "Añadir un &amigo..."
 #define M_FAV_BUDDIES "A&migos..."
 #define M_FAV_EDIT_LINK "&Editar enlace..."
+#define M_FAV_IMPORT "Importar un archivo de &marcadores..."
+#define M_FAV_EXPORT "E&xportar a un archivo de marcadores..."
 
 /* La ventana de descargas. */
 #define D_DOWNLOADS_TITLE "Descargas"

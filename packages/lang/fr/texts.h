@@ -150,6 +150,8 @@
 #define M_FAV_ADD_BUDDY "Ajouter un &ami..."
 #define M_FAV_BUDDIES "Ami&s..."
 #define M_FAV_EDIT_LINK "&Modifier le lien..."
+#define M_FAV_IMPORT "Importer un fichier de &signets..."
+#define M_FAV_EXPORT "E&xporter vers un fichier de signets..."
 
 /* La fenêtre des téléchargements. */
 #define D_DOWNLOADS_TITLE "Téléchargements"

@@ -72,9 +72,10 @@ Status DesktopShell::composeMail(const std::string& mailto) {
     return start("xdg-email", {mailto}, {});
 }
 
-std::optional<std::filesystem::path> DesktopShell::chooseFileToOpen(Window&, const std::string& filter) {
-    GObjectPtr<GtkFileChooserNative> chooser(
-        gtk_file_chooser_native_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr));
+namespace {
+
+// Adds the language package's filter text ("Name|*.a;*.b|Name|*.c||") to a chooser.
+void addFilters(GtkFileChooser* chooser, const std::string& filter) {
     for (const auto& [name, patterns] : filterPairs(filter)) {
         GtkFileFilter* f = gtk_file_filter_new();
         gtk_file_filter_set_name(f, name.c_str());
@@ -88,14 +89,39 @@ std::optional<std::filesystem::path> DesktopShell::chooseFileToOpen(Window&, con
             gtk_file_filter_add_pattern(f, pattern == "*.*" ? "*" : pattern.c_str());
             start = semicolon + 1;
         }
-        gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser.get()), f);
+        gtk_file_chooser_add_filter(chooser, f);
     }
-    if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser.get())) != GTK_RESPONSE_ACCEPT)
+}
+
+std::optional<std::filesystem::path> runChooser(GtkFileChooserNative* chooser) {
+    if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) != GTK_RESPONSE_ACCEPT)
         return std::nullopt;
-    GCharPtr file(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser.get())));
+    GCharPtr file(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser)));
     if (!file)
         return std::nullopt;
     return std::filesystem::path(file.get());
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> DesktopShell::chooseFileToOpen(Window&, const std::string& filter) {
+    GObjectPtr<GtkFileChooserNative> chooser(
+        gtk_file_chooser_native_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr));
+    addFilters(GTK_FILE_CHOOSER(chooser.get()), filter);
+    return runChooser(chooser.get());
+}
+
+std::optional<std::filesystem::path> DesktopShell::chooseFile(Window&, const FileChoice& choice) {
+    GObjectPtr<GtkFileChooserNative> chooser(gtk_file_chooser_native_new(
+        choice.title.c_str(), nullptr, choice.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
+        nullptr, nullptr));
+    if (choice.save) {
+        gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser.get()), TRUE);
+        if (!choice.suggestedName.empty())
+            gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser.get()), choice.suggestedName.c_str());
+    }
+    addFilters(GTK_FILE_CHOOSER(chooser.get()), choice.filter);
+    return runChooser(chooser.get());
 }
 
 std::filesystem::path DesktopShell::favouritesFolder() {

@@ -14,6 +14,7 @@ public:
     Status openAddress(const std::string& address) override;
     Status composeMail(const std::string& mailto) override;
     std::optional<std::filesystem::path> chooseFileToOpen(Window& owner, const std::string& filter) override;
+    std::optional<std::filesystem::path> chooseFile(Window& owner, const FileChoice& choice) override;
     std::filesystem::path favouritesFolder() override;
 };
 
