@@ -105,13 +105,13 @@ TEST(OpenInternet, AccessTypeFollowsProxyChoice) {
         bool trialOpens;
         std::vector<InternetAccess> opened;
     } cases[] = {
-        {{true, ""}, true, {InternetAccess::Preconfig}},
-        {{true, "", "proxy.example:3128"}, true, {InternetAccess::NamedProxy}},
-        {{false, ""}, true, {InternetAccess::Direct}},
-        {{false, "http://wpad.example/proxy.pac"},
+        {{true, "", "", false}, true, {InternetAccess::Preconfig}},
+        {{true, "", "proxy.example:3128", false}, true, {InternetAccess::NamedProxy}},
+        {{false, "", "", false}, true, {InternetAccess::Direct}},
+        {{false, "http://wpad.example/proxy.pac", "", false},
          true,
          {InternetAccess::NamedProxy, InternetAccess::Direct}},
-        {{false, "http://wpad.example/proxy.pac"},
+        {{false, "http://wpad.example/proxy.pac", "", false},
          false,
          {InternetAccess::NamedProxy, InternetAccess::PreconfigNoAutoProxy}},
     };
