@@ -103,7 +103,6 @@ struct WebKitDownloads::Signals {
             g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
         transfer->state.status = cancelled ? DownloadState::Status::Cancelled : DownloadState::Status::Failed;
         transfer->state.error = error && error->message ? error->message : "";
-        // Nothing half-written stays behind.
         // Nothing half-written stays behind. One refused in the chooser was never shown.
         if (transfer->state.folder.empty())
             return;
