@@ -140,8 +140,6 @@ std::unique_ptr<BrowserControl> WebKitBrowserFactory::createControl(ChildWindow&
     auto control = std::make_unique<WebKitBrowserControl>(*this, WEBKIT_WEB_VIEW(view), scripts.release(),
                                                           hostWindow->widget());
     m_controls.push_back(control.get());
-    // The process is the control's now: the view that started it has done its work.
-    m_starter.reset();
     return control;
 }
 

@@ -59,7 +59,9 @@ private:
     GObjectPtr<WebKitSettings> m_settings;
     std::string m_cookieFile;
     std::vector<WebKitBrowserControl*> m_controls;
-    // The view that started the web process early, until the first control is related to it.
+    // The view that started the web process early. The first control is related
+    // to it, so it stays as long as the factory: with it gone, the related
+    // views stopped taking a page's buttons and reloading after their process ended.
     GObjectPtr<WebKitWebView> m_starter;
     PageSource* m_pageSource = nullptr;
 };
