@@ -25,6 +25,8 @@ function(compress src dst)
   endif()
   get_filename_component(name ${src} NAME)
   file(COPY_FILE ${src} ${scratch}/${name})
+  # mscompress refuses to overwrite: a file left by an interrupted build would stop every later one.
+  file(REMOVE ${scratch}/${name}_)
   execute_process(COMMAND ${MSCOMPRESS} ${name} WORKING_DIRECTORY ${scratch} RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0 OR NOT EXISTS ${scratch}/${name}_)
     message(FATAL_ERROR "mscompress failed on ${src}")

@@ -59,7 +59,8 @@ void AccountDialog::onPosted(platform::Message& message) {
 
 void AccountDialog::submit() {
     using namespace account_control;
-    if (!dialog().enabled(kSubmit) || m_request.Busy())
+    // A second press right after the sign-in's reply waits for its request to end.
+    if (!dialog().enabled(kSubmit) || !m_request.SettleAfterReply())
         return;
     const std::string userId = trimmedText(kUserId);
     if (userId.empty())

@@ -19,7 +19,7 @@ std::string ownRowText(const BuddyEntry& entry) {
 }
 
 void eraseId(std::vector<BuddyEntry>& list, const std::string& id) {
-    std::erase_if(list, [&id](const BuddyEntry& entry) { return entry.id == id; });
+    std::erase_if(list, [&id](const BuddyEntry& entry) { return sameWithoutCase(entry.id, id); });
 }
 
 } // namespace
@@ -36,7 +36,7 @@ void BuddyWindow::onInit() {
                                             strings().string(language_string::kBuddyIdTitle)});
     dialog().setColumns(control::kOwn, {strings().string(language_string::kOwnBuddyColumnTitle)});
     // The lists are read anew at every opening: the portal is where they live.
-    request(Kind::Open, request::buddyLists(userId(), m_scope));
+    start(Kind::Open, request::buddyLists(userId(), m_scope));
 }
 
 void BuddyWindow::setBusy(bool busy) {
@@ -68,10 +68,10 @@ void BuddyWindow::notice(int text) {
 
 bool BuddyWindow::hasOwn(const std::string& id) const {
     return std::any_of(m_lists.own.begin(), m_lists.own.end(),
-                       [&id](const BuddyEntry& entry) { return entry.id == id; });
+                       [&id](const BuddyEntry& entry) { return sameWithoutCase(entry.id, id); });
 }
 
-void BuddyWindow::request(Kind kind, std::string form, BuddyEntry entry) {
+void BuddyWindow::start(Kind kind, std::string form, BuddyEntry entry) {
     if (!send(std::move(form)))
         return;
     m_kind = kind;
@@ -125,25 +125,25 @@ void BuddyWindow::adopt() {
         return;
     if (hasOwn(entry->id))
         return notice(language_string::kAlreadyYourBuddy);
-    request(Kind::Adopt, request::adoptBuddy(userId(), entry->id, m_scope), *entry);
+    start(Kind::Adopt, request::adoptBuddy(userId(), entry->id, m_scope), *entry);
 }
 
 void BuddyWindow::removeAll() {
     if (m_lists.own.empty() || !confirm(language_string::kConfirmRemoveAllBuddies))
         return;
-    request(Kind::RemoveAll, request::removeAllBuddies(userId(), m_scope));
+    start(Kind::RemoveAll, request::removeAllBuddies(userId(), m_scope));
 }
 
 void BuddyWindow::removeOwn() {
     std::optional<BuddyEntry> entry = chosen(control::kOwn, language_string::kChooseBuddy);
     if (entry && confirm(language_string::kConfirmRemoveBuddy))
-        request(Kind::RemoveOwn, request::removeOwnBuddy(userId(), entry->id, m_scope), *entry);
+        start(Kind::RemoveOwn, request::removeOwnBuddy(userId(), entry->id, m_scope), *entry);
 }
 
 void BuddyWindow::removeNamedBy() {
     std::optional<BuddyEntry> entry = chosen(control::kNamedBy, language_string::kChooseNamedBy);
     if (entry && confirm(language_string::kConfirmRemoveBuddy))
-        request(Kind::RemoveNamedBy, request::leaveBuddyList(userId(), entry->id), *entry);
+        start(Kind::RemoveNamedBy, request::leaveBuddyList(userId(), entry->id), *entry);
 }
 
 // The buddy dialog names plain buddies, whatever this window's scope: the favourites tree's
@@ -173,7 +173,7 @@ void BuddyWindow::editBuddy() {
         return;
     BuddyEntry changed{entry->id, edit.description()};
     for (BuddyEntry& entry : m_lists.own)
-        if (entry.id == changed.id)
+        if (sameWithoutCase(entry.id, changed.id))
             entry.description = changed.description;
     fill();
     dialog().selectItem(control::kOwn, row);

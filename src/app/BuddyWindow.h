@@ -40,7 +40,7 @@ private:
     bool plain() const { return m_scope == favourites_request::kPlainBuddyScope; }
     bool confirm(int text);
     void notice(int text);
-    void request(Kind kind, std::string form, BuddyEntry entry = {});
+    void start(Kind kind, std::string form, BuddyEntry entry = {});
     void tellFavourites(platform::MessageId id, std::unique_ptr<platform::Payload> payload = nullptr);
     // The chosen entry of list 975 or 976; none (and the notice `noneText`) when there is none.
     std::optional<BuddyEntry> chosen(int list, int noneText);

@@ -3,9 +3,6 @@
 #include "ids/Messages.h"
 #include "portal/CurrentAccount.h"
 
-#include <chrono>
-#include <thread>
-
 namespace tolva {
 
 PortalDialog::PortalDialog(const platform::DialogEnvironment& environment, int templateId,
@@ -24,11 +21,9 @@ std::string PortalDialog::userId() const {
 bool PortalDialog::send(std::string form) {
     if (m_awaiting)
         return false;
-    // The request's worker hands the reply over just before it ends: a command given right
-    // after a reply waits that moment out instead of being lost.
-    for (int tries = 0; m_request.Busy() && tries < 1000; ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (m_request.Busy())
+    // A command given right after a reply waits for the request's worker to end instead of
+    // being lost.
+    if (!m_request.SettleAfterReply())
         return false;
     // The dialog's window exists only while it runs: the sink learns it at each request.
     m_sink.setWindow(windowId());

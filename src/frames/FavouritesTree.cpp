@@ -19,15 +19,6 @@ namespace request = favourites_request;
 // The placeholder child an unopened category or buddy carries, shown while it loads.
 constexpr std::string_view kPlaceholderText = "\xe2\x80\xa6";
 
-bool sameWithoutCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        return lower(x) == lower(y);
-    });
-}
-
 std::optional<int> firstLineNumber(std::string_view body) {
     std::vector<std::string_view> lines = listingLines(body);
     if (lines.empty())
@@ -242,7 +233,9 @@ void FavouritesTree::send(Request request) {
 }
 
 void FavouritesTree::startNext() {
-    if (m_running || m_waiting.empty() || m_request.Busy())
+    // Right after a reply the request's worker may not have ended yet: the next edit waits for
+    // it rather than stay queued with nothing to start it.
+    if (m_running || m_waiting.empty() || !m_request.SettleAfterReply())
         return;
     m_running = std::move(m_waiting.front());
     m_waiting.pop_front();

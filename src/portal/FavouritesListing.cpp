@@ -1,5 +1,6 @@
 #include "portal/FavouritesListing.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace tolva {
@@ -88,6 +89,14 @@ BuddyLists parseBuddyLists(std::string_view text) {
             lists.own.push_back(std::move(entry));
     }
     return lists;
+}
+
+bool sameWithoutCase(std::string_view a, std::string_view b) {
+    auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&lower](char x, char y) { return lower(x) == lower(y); });
 }
 
 } // namespace tolva

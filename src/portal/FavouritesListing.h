@@ -41,6 +41,10 @@ struct BuddyLists {
 };
 BuddyLists parseBuddyLists(std::string_view text);
 
+// Whether two texts are the same but for the case of ASCII letters: so the portal compares user
+// ids, and so its fixed replies ("no entries found") are recognised.
+bool sameWithoutCase(std::string_view a, std::string_view b);
+
 // Splits a text into lines at "\n", dropping a "\r" before it; the end of the text ends the
 // last line (an empty text has no lines).
 std::vector<std::string_view> listingLines(std::string_view text);

@@ -9,6 +9,8 @@
 #include "portal/Send.h"
 
 #include <array>
+#include <chrono>
+#include <thread>
 
 namespace tolva {
 
@@ -178,6 +180,14 @@ void PortalRequest::finish(platform::MessageId message) {
             m_sink->Deliver(message, m_failed, m_errorText);
     }
     m_client.requestCompleted().set();
+}
+
+bool PortalRequest::SettleAfterReply() {
+    // The worker delivers the outcome and then clears the busy flag: between the two lies only
+    // the closing of the progress notice.
+    for (int tries = 0; m_busy.load() && tries < 1000; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return !m_busy.load();
 }
 
 } // namespace tolva
