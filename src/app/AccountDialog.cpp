@@ -60,7 +60,7 @@ void AccountDialog::onPosted(platform::Message& message) {
 void AccountDialog::submit() {
     using namespace account_control;
     // A second press right after the sign-in's reply waits for its request to end.
-    if (!dialog().enabled(kSubmit) || !m_request.SettleAfterReply())
+    if (!dialog().enabled(kSubmit) || m_request.Busy())
         return;
     const std::string userId = trimmedText(kUserId);
     if (userId.empty())

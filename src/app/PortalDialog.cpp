@@ -21,9 +21,9 @@ std::string PortalDialog::userId() const {
 bool PortalDialog::send(std::string form) {
     if (m_awaiting)
         return false;
-    // A command given right after a reply waits for the request's worker to end instead of
-    // being lost.
-    if (!m_request.SettleAfterReply())
+    // The request stops being busy before its reply is posted, so a command given right
+    // after a reply goes out.
+    if (m_request.Busy())
         return false;
     // The dialog's window exists only while it runs: the sink learns it at each request.
     m_sink.setWindow(windowId());

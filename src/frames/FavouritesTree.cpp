@@ -235,7 +235,7 @@ void FavouritesTree::send(Request request) {
 void FavouritesTree::startNext() {
     // Right after a reply the request's worker may not have ended yet: the next edit waits for
     // it rather than stay queued with nothing to start it.
-    if (m_running || m_waiting.empty() || !m_request.SettleAfterReply())
+    if (m_running || m_waiting.empty() || m_request.Busy())
         return;
     m_running = std::move(m_waiting.front());
     m_waiting.pop_front();

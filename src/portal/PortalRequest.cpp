@@ -182,12 +182,4 @@ void PortalRequest::finish(platform::MessageId message) {
     m_client.requestCompleted().set();
 }
 
-bool PortalRequest::SettleAfterReply() {
-    // The worker delivers the outcome and then clears the busy flag: between the two lies only
-    // the closing of the progress notice.
-    for (int tries = 0; m_busy.load() && tries < 1000; ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return !m_busy.load();
-}
-
 } // namespace tolva

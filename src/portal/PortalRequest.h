@@ -55,10 +55,6 @@ public:
 
     // Whether a request is running.
     bool Busy() const { return m_busy.load(); }
-    // UI thread: once the reply message has arrived, the worker is about to end but may not have
-    // yet; waits that moment out (at most a second) so that the next request can start. True
-    // when no request is running.
-    bool SettleAfterReply();
 
     // The outcome, to be read once the reply message has arrived.
     bool Failed() const { return m_failed; }
