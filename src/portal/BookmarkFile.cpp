@@ -337,7 +337,10 @@ Result<BookmarkFile> readBookmarkFile(std::string_view html) {
         }
         if (file.entries.size() >= kMaxBookmarks)
             return Error{"The bookmark file holds more than " + std::to_string(kMaxBookmarks) + " entries."};
-        file.entries.push_back({levels.back(), false, name.empty() ? address : name, address});
+        // A link without a name is shown by its address, cut as names are.
+        const std::string shown =
+            name.empty() ? std::string(platform::utf8Prefix(address, kMaxBookmarkName)) : name;
+        file.entries.push_back({levels.back(), false, shown, address});
     }
     if (!sawList && file.entries.empty())
         return Error{"The file is not a bookmark file."};

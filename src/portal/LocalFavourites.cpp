@@ -106,7 +106,9 @@ Result<BookmarkFile> readFavouritesFolder(const std::filesystem::path& folder) {
                 return Error{"The favourites folder holds more than " + std::to_string(kMaxBookmarks) +
                              " entries."};
             file.entries.push_back(
-                {current.parent, false, name.empty() ? *address : name, std::move(*address)});
+                {current.parent, false,
+                 name.empty() ? std::string(platform::utf8Prefix(*address, kMaxBookmarkName)) : name,
+                 std::move(*address)});
         }
         // Read in name order: the last pushed is read first.
         pending.insert(pending.end(), below.rbegin(), below.rend());

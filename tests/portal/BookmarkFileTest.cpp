@@ -130,6 +130,12 @@ TEST(BookmarkFile, FolderNestingIsCappedAndNamesAreCut) {
     ASSERT_TRUE(file) << file.error();
     const Bookmark& link = file->entries.back();
     EXPECT_EQ(link.name.size(), kMaxBookmarkName);
+    // A link without a name shows its address, cut the same way (found by the fuzz target).
+    const std::string address = "http://example.org/" + std::string(kMaxBookmarkName, 'a');
+    Result<BookmarkFile> unnamed = readBookmarkFile("<DL><A HREF=\"" + address + "\"></A>");
+    ASSERT_TRUE(unnamed);
+    EXPECT_EQ(unnamed->entries.at(0).name, address.substr(0, kMaxBookmarkName));
+    EXPECT_EQ(unnamed->entries.at(0).address, address);
     // Every folder past the cap lands in the deepest allowed one.
     int depth = 0;
     for (int parent = link.parent; parent >= 0;
