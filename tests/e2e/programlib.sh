@@ -27,7 +27,15 @@ start_browser() {
     "$work/install/riredizuvoro" "$@" >>"$work/browser.out" 2>&1 &
     browser=$!
 }
-window_id() { xdotool search --classname tqc_00001 2>/dev/null | head -n 1; }
+# The main window of this check's own program while it runs (a program another check
+# left closing may still show one for a moment); any main window otherwise.
+window_id() {
+    if [[ -n "${browser:-}" ]] && kill -0 "$browser" 2>/dev/null; then
+        xdotool search --all --pid "$browser" --classname tqc_00001 2>/dev/null | head -n 1
+    else
+        xdotool search --classname tqc_00001 2>/dev/null | head -n 1
+    fi
+}
 # Checks for wait_for: each call looks again (a "$(...)" argument would be
 # expanded once, before the first try, and then retried unchanged).
 has_main_window() { [[ -n $(window_id) ]]; }

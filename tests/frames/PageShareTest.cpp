@@ -46,7 +46,7 @@ TEST(PageShare, TheUserHearsOfTheShareOnlyWhenThePortalTookIt) {
             ASSERT_EQ(internet.requests().size(), 1u) << c.what;
             EXPECT_EQ(
                 internet.requests().front().target,
-                "/servlet/my?e=urlu&f=i&uid=&t=N&d=R%26D%20notes&url=http://example.org/notes?a=1%26b=2")
+                "/servlet/my?e=urlu&f=i&uid=&t=N&d=R%26D%20notes&url=http://example.org/notes%3Fa=1%26b=2")
                 << c.what;
         }
         ASSERT_EQ(world.messageBox.shown.size(), 1u) << c.what;
