@@ -198,6 +198,12 @@ kill -0 "$browser" 2>/dev/null || fail "the program ended with its web process"
 
 fetched=$(grep -c '"GET / ' "$work/tls.log")
 type_address "https://127.0.0.2:$tls_port/"
+# Right after the web process was killed the engine now and then ends this load with a bare
+# "Operation was cancelled" (the title stays the address): ask once more before judging.
+if ! wait_for 40 title_is "The page could not be opened" && [[ $(title) == "https://127.0.0.2:$tls_port/" ]]; then
+    echo "the second host's load was cancelled by the engine; asking again"
+    type_address "https://127.0.0.2:$tls_port/"
+fi
 wait_for 40 title_is "The page could not be opened" || { import -window root "$shots/net-second-host.png"; fail "a second host was let in with the first one's exception (title: $(title))"; }
 [[ $(grep -c '"GET / ' "$work/tls.log") -eq $fetched ]] || fail "the second host's page was fetched"
 
