@@ -122,7 +122,8 @@ TEST(FavouritesRequests, BuildEveryKindInThePortalsOrder) {
          "e=urlu&uid=alice&d=N&url=http://n/&f=i&cat=4&send=s"},
         {r::editLink("alice", "N", "http://n/", 8), "e=urlu&uid=alice&d=N&url=http://n/&f=e&uno=8"},
         // A page shared while signed out: a title and address with "&" arrive whole.
-        {r::sharePage("", "R&D", "http://p/?a=1&b=2"), "e=urlu&f=i&uid=&t=N&d=R%26D&url=http://p/%3Fa=1%26b=2"},
+        {r::sharePage("", "R&D", "http://p/?a=1&b=2"),
+         "e=urlu&f=i&uid=&t=N&d=R%26D&url=http://p/%3Fa=1%26b=2"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.built, c.expected);

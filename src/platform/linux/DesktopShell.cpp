@@ -113,8 +113,8 @@ std::optional<std::filesystem::path> DesktopShell::chooseFileToOpen(Window&, con
 
 std::optional<std::filesystem::path> DesktopShell::chooseFile(Window&, const FileChoice& choice) {
     GObjectPtr<GtkFileChooserNative> chooser(gtk_file_chooser_native_new(
-        choice.title.c_str(), nullptr, choice.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
-        nullptr, nullptr));
+        choice.title.c_str(), nullptr,
+        choice.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr));
     if (choice.save) {
         gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser.get()), TRUE);
         if (!choice.suggestedName.empty())
