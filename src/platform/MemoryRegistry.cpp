@@ -73,15 +73,22 @@ std::string hexBytes(std::string_view bytes) {
     return out;
 }
 
+// A text as UTF-16LE bytes with its terminator. The reader ends such a text at its first
+// zero unit, so the writer does too: a text holding a zero would otherwise be saved longer
+// than it reads back, and the store would change each time it is saved.
+std::string hexText(std::string_view text) {
+    return hexBytes(utf8ToUtf16le(text.substr(0, text.find('\0'))) + std::string(2, '\0'));
+}
+
 std::string formatValue(const RegistryValue& value) {
     switch (value.type) {
     case ValueType::String:
         // A .reg string cannot hold a line break; such texts are saved as hex(1).
         if (value.text.find_first_of("\r\n") == std::string::npos)
             return quote(value.text);
-        return "hex(1):" + hexBytes(utf8ToUtf16le(value.text) + std::string(2, '\0'));
+        return "hex(1):" + hexText(value.text);
     case ValueType::ExpandString:
-        return "hex(2):" + hexBytes(utf8ToUtf16le(value.text) + std::string(2, '\0'));
+        return "hex(2):" + hexText(value.text);
     case ValueType::Dword: {
         char buf[16];
         std::snprintf(buf, sizeof buf, "dword:%08x", value.dword);
