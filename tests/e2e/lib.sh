@@ -21,3 +21,15 @@ focus() {
     xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
     sleep 0.3
 }
+# search_window ARGS...: the first window xdotool's search finds. Its search
+# gives up on a BadWindow when any window goes away while it looks (a popup
+# another step just closed): an empty answer is asked again a few times.
+search_window() {
+    local id="" try
+    for try in 1 2 3 4 5; do
+        id=$(xdotool search "$@" 2>/dev/null | head -n 1)
+        [[ -n "$id" ]] && break
+        sleep 0.2
+    done
+    echo "$id"
+}

@@ -78,7 +78,7 @@ wait_for 10 grep -q ready "$work/tls.log" || fail "the HTTPS server did not star
 
 "$work/install/riredizuvoro" >>"$work/browser.out" 2>&1 &
 browser=$!
-window_id() { xdotool search --classname tqc_00001 2>/dev/null | head -n 1; }
+window_id() { search_window --classname tqc_00001; }
 has_main_window() { [[ -n $(window_id) ]]; }
 home_loads() { grep -q '^GET /z1000/tolvamain.htm' "$log"; }
 wait_for 30 home_loads || fail "the home page was not requested"
@@ -88,6 +88,7 @@ win=$(window_id)
 eval "$(xdotool getwindowgeometry --shell "$win")"
 title() { xdotool getwindowname "$win"; }
 title_is() { [[ $(title) == "$1" ]]; }
+title_has() { [[ $(title) == *"$1"* ]]; }
 type_address() {
     # No window manager moves the keyboard focus: give it to the main window.
     xdotool windowfocus --sync "$win" 2>/dev/null
@@ -106,10 +107,48 @@ address_field() {
     sleep 0.3
     xclip -o -selection clipboard 2>/dev/null
 }
-# Clicks the content page where nothing is, then presses its buttons by keyboard.
+# What the content page says, read through the clipboard.
+page_text() {
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    xdotool mousemove --sync $((X + 100)) $((Y + 150)) click 1
+    sleep 0.2
+    xdotool key ctrl+a ctrl+c
+    sleep 0.3
+    xclip -o -selection clipboard 2>/dev/null
+}
+page_says() { page_text | grep -q "$1"; }
+broken_off="The connection was broken before the page arrived"
+# open_certificate_page URL: types URL and waits for the certificate page, from
+# a page of another title so that the wait sees this load's page. Now and then
+# the engine breaks such a load off ("Operation was cancelled", which the
+# program shows as a broken connection): asks again, twice at most.
+open_certificate_page() {
+    local try
+    for try in 1 2 3; do
+        type_address "http://$address/z1000/about.htm"
+        wait_for 20 title_has About
+        type_address "$1"
+        wait_for 20 title_is "The page could not be opened" && page_says "certificate cannot be trusted" && return 0
+        echo "no certificate page for $1 (try $try, title: $(title)); asking again"
+    done
+    return 1
+}
+# press_for_title BUTTON TITLE: presses the problem page's button BUTTON and
+# waits for TITLE; once more when the engine broke that load off.
+press_for_title() {
+    press_page_button "$1"
+    wait_for 20 title_is "$2" && return 0
+    page_says "$broken_off" || return 1
+    echo "the engine broke off the load after button $1; trying again"
+    press_page_button 1
+    wait_for 20 title_is "$2"
+}
+# Clicks the page's heading, then presses its buttons by keyboard. The heading, not
+# empty space: Tab counts from where the click landed, and from below the last
+# button it leaves the page for the next panel (the ticker, whose links would open).
 press_page_button() {
     xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT - 120)) click 1
+    xdotool mousemove --sync $((X + 100)) $((Y + 150)) click 1
     sleep 0.3
     for _ in $(seq "$1"); do xdotool key Tab; done
     xdotool key Return
@@ -174,14 +213,12 @@ sleep 3
 gone || fail "the cancelled download came back: $(ls "$TOLVA_DOWNLOAD_FOLDER")"
 
 # 5. A self-signed certificate: its page, "Continue", then a second host.
-type_address "https://localhost:$tls_port/"
-wait_for 20 title_is "The page could not be opened" || fail "no certificate page (title: $(title))"
+open_certificate_page "https://localhost:$tls_port/" || fail "no certificate page (title: $(title))"
 sleep 1
 import -window root "$shots/net-certificate.png"
 ! grep -q '"GET / ' "$work/tls.log" || fail "the page was fetched before the certificate was accepted"
 # Tab 1: "Try again", Tab 2: "Continue to this site".
-press_page_button 2
-wait_for 20 title_is "Secret site" || fail "Continue did not load the site (title: $(title))"
+press_for_title 2 "Secret site" || fail "Continue did not load the site (title: $(title))"
 sleep 1
 import -window root "$shots/net-certificate-continued.png"
 # 6. The web process ends: the page shows the notice, "Reload" brings it back.
@@ -192,19 +229,11 @@ for p in $(web_processes); do kill -KILL "$p"; done
 wait_for 20 title_is "This page stopped" || fail "no notice after the web process ended (title: $(title))"
 sleep 1
 import -window root "$shots/net-process-ended.png"
-press_page_button 1
-wait_for 20 title_is "Secret site" || fail "Reload did not bring the page back (title: $(title))"
+press_for_title 1 "Secret site" || fail "Reload did not bring the page back (title: $(title))"
 kill -0 "$browser" 2>/dev/null || fail "the program ended with its web process"
 
 fetched=$(grep -c '"GET / ' "$work/tls.log")
-type_address "https://127.0.0.2:$tls_port/"
-# Right after the web process was killed the engine now and then ends this load with a bare
-# "Operation was cancelled" (the title stays the address): ask once more before judging.
-if ! wait_for 40 title_is "The page could not be opened" && [[ $(title) == "https://127.0.0.2:$tls_port/" ]]; then
-    echo "the second host's load was cancelled by the engine; asking again"
-    type_address "https://127.0.0.2:$tls_port/"
-fi
-wait_for 40 title_is "The page could not be opened" || { import -window root "$shots/net-second-host.png"; fail "a second host was let in with the first one's exception (title: $(title))"; }
+open_certificate_page "https://127.0.0.2:$tls_port/" || { import -window root "$shots/net-second-host.png"; fail "a second host was let in with the first one's exception (title: $(title))"; }
 [[ $(grep -c '"GET / ' "$work/tls.log") -eq $fetched ]] || fail "the second host's page was fetched"
 
 # 7. The server vanishes mid-download: the download fails, and no cut-short

@@ -45,7 +45,7 @@ stop_browser() {
     wait "$browser" 2>/dev/null
     browser=""
 }
-window_id() { xdotool search --classname tqc_00001 2>/dev/null | head -n 1; }
+window_id() { search_window --classname tqc_00001; }
 has_main_window() { [[ -n $(window_id) ]]; }
 cache=$work/install/ehcac/z1000
 panel_files=(tqpanel/back_default tolvabillboard/start ticker/start)

@@ -36,8 +36,8 @@ wait "$secondary" 2>/dev/null
 
 # 3. Type an address into the address field and press Enter.
 wait_for 10 has_main_window || fail "the main window went away after the secondary window"
-win=$(window_id)
-eval "$(xdotool getwindowgeometry --shell "$win")"
+geometry
+[[ -n "${WIDTH:-}" ]] || { fail "the main window has no geometry"; exit 1; }
 typed="http://$address/z1000/help.htm"
 xdotool mousemove --sync $((X + 300)) $((Y + 51)) click 1
 sleep 0.5

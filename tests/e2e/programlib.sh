@@ -31,9 +31,9 @@ start_browser() {
 # left closing may still show one for a moment); any main window otherwise.
 window_id() {
     if [[ -n "${browser:-}" ]] && kill -0 "$browser" 2>/dev/null; then
-        xdotool search --all --pid "$browser" --classname tqc_00001 2>/dev/null | head -n 1
+        search_window --all --pid "$browser" --classname tqc_00001
     else
-        xdotool search --classname tqc_00001 2>/dev/null | head -n 1
+        search_window --classname tqc_00001
     fi
 }
 # Checks for wait_for: each call looks again (a "$(...)" argument would be

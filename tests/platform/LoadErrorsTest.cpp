@@ -19,12 +19,12 @@ TEST(LoadErrors, EngineErrorsAreSortedIntoProblemsTheUserIsShown) {
         {G_IO_ERROR, G_IO_ERROR_TIMED_OUT, LoadProblem::TimedOut},
         {G_IO_ERROR, G_IO_ERROR_CONNECTION_CLOSED, LoadProblem::Reset},
         {G_IO_ERROR, G_IO_ERROR_BROKEN_PIPE, LoadProblem::Reset},
+        {G_IO_ERROR, G_IO_ERROR_CANCELLED, LoadProblem::Reset},
         {SOUP_SESSION_ERROR, SOUP_SESSION_ERROR_TOO_MANY_REDIRECTS, LoadProblem::TooManyRedirects},
         {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FAILED, LoadProblem::Other},
         {G_IO_ERROR, G_IO_ERROR_NOT_FOUND, LoadProblem::Other},
         // No page for a load the user stopped or that became a download.
         {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED, std::nullopt},
-        {G_IO_ERROR, G_IO_ERROR_CANCELLED, std::nullopt},
         {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE, std::nullopt},
         {WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD, std::nullopt},
     };

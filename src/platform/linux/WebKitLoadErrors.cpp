@@ -51,8 +51,10 @@ constexpr std::array<LoadErrorRow, 20> kLoadErrors = {{
     {ioDomain, G_IO_ERROR_CONNECTION_CLOSED, LoadProblem::Reset},
     {ioDomain, G_IO_ERROR_BROKEN_PIPE, LoadProblem::Reset},
     {ioDomain, G_IO_ERROR_PARTIAL_INPUT, LoadProblem::Reset},
-    // The user stopped the load, or another load replaced it.
-    {ioDomain, G_IO_ERROR_CANCELLED, std::nullopt},
+    // The network layer gave up on the connection (the engine's own stop, or a
+    // load replaced by another, is WEBKIT_NETWORK_ERROR_CANCELLED below): left
+    // to the engine it would show its bare "Operation was cancelled".
+    {ioDomain, G_IO_ERROR_CANCELLED, LoadProblem::Reset},
     {soupDomain, SOUP_SESSION_ERROR_TOO_MANY_REDIRECTS, LoadProblem::TooManyRedirects},
     {soupDomain, SOUP_SESSION_ERROR_REDIRECT_BAD_URI, LoadProblem::TooManyRedirects},
     {soupDomain, SOUP_SESSION_ERROR_PARSING, LoadProblem::Reset},

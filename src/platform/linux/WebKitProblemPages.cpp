@@ -51,7 +51,12 @@ struct WebKitProblemPages::Signals {
         page.url = failingUri ? failingUri : "";
         page.host = hostOf(page.url);
         page.detail = error->message ? error->message : "";
-        self(data)->show(page);
+        // The network layer also cancels this way when a newer load took the
+        // connection's place: a problem page now would cancel that load in turn.
+        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+            self(data)->defer(std::move(page), true);
+        else
+            self(data)->show(page);
         return TRUE;
     }
 
@@ -110,10 +115,7 @@ struct WebKitProblemPages::Signals {
             page.host = hostOf(page.url);
             page.httpStatus = static_cast<int>(status);
             // Not from inside the engine's decision: the page loads once it has returned.
-            WebKitProblemPages* p = self(data);
-            p->m_deferred = page;
-            if (!p->m_deferredSource)
-                p->m_deferredSource = g_idle_add(showDeferred, p);
+            self(data)->defer(std::move(page), false);
             return TRUE;
         }
         return FALSE;
@@ -122,11 +124,14 @@ struct WebKitProblemPages::Signals {
     static gboolean showDeferred(gpointer data) {
         WebKitProblemPages* p = self(data);
         p->m_deferredSource = 0;
-        if (p->m_deferred) {
-            PageProblem page = std::move(*p->m_deferred);
-            p->m_deferred.reset();
+        if (!p->m_deferred)
+            return G_SOURCE_REMOVE;
+        PageProblem page = std::move(*p->m_deferred);
+        p->m_deferred.reset();
+        const bool replaced =
+            p->m_loadsStarted != p->m_loadsStartedAtDeferral || webkit_web_view_is_loading(p->m_view);
+        if (!p->m_deferredUnlessReplaced || !replaced)
             p->show(page);
-        }
         return G_SOURCE_REMOVE;
     }
 
@@ -140,6 +145,8 @@ struct WebKitProblemPages::Signals {
                 events->SecurityChange(PageSecurity::ProblemPage);
             return;
         }
+        if (event == WEBKIT_LOAD_STARTED)
+            ++p->m_loadsStarted;
         if (event != WEBKIT_LOAD_COMMITTED)
             return;
         p->m_showingProblemPage = p->m_loadingProblemPage;
@@ -203,6 +210,19 @@ void WebKitProblemPages::show(const PageProblem& problem) {
     m_problem = problem;
     m_loadingProblemPage = true;
     webkit_web_view_load_alternate_html(m_view, markup.c_str(), problem.url.c_str(), nullptr);
+}
+
+void WebKitProblemPages::defer(PageProblem problem, bool unlessReplaced) {
+    // A newer load's start reaches the view a moment after the old load's
+    // failure: long enough to see it, short enough to go unnoticed.
+    constexpr guint kReplacementWaitMs = 300;
+    m_deferred = std::move(problem);
+    m_deferredUnlessReplaced = unlessReplaced;
+    m_loadsStartedAtDeferral = m_loadsStarted;
+    if (m_deferredSource)
+        g_source_remove(m_deferredSource);
+    m_deferredSource = unlessReplaced ? g_timeout_add(kReplacementWaitMs, Signals::showDeferred, this)
+                                      : g_idle_add(Signals::showDeferred, this);
 }
 
 void WebKitProblemPages::act(const std::string& action) {

@@ -34,6 +34,7 @@ public:
 private:
     struct Signals;
     void show(const PageProblem& problem);
+    void defer(PageProblem problem, bool unlessReplaced);
     void act(const std::string& action);
 
     WebKitWebView* m_view;
@@ -43,9 +44,15 @@ private:
     std::optional<PageProblem> m_problem;
     // The refused certificate of that problem, for "Continue to this site".
     GObjectPtr<GTlsCertificate> m_certificate;
-    // An HTTP error page waiting for the engine's response decision to return.
+    // A problem page waiting: an HTTP error's for the engine's response
+    // decision to return, a cancelled connection's to see whether a newer load
+    // took its place (then it shows nothing).
     std::optional<PageProblem> m_deferred;
     unsigned m_deferredSource = 0;
+    bool m_deferredUnlessReplaced = false;
+    // Loads started in this view, and how many had when the deferral was made.
+    unsigned m_loadsStarted = 0;
+    unsigned m_loadsStartedAtDeferral = 0;
     bool m_loadingProblemPage = false;
     bool m_showingProblemPage = false;
 };
