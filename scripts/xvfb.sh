@@ -3,8 +3,13 @@
 # and leaves its process id in xvfb_pid (the caller stops it).
 start_private_xvfb() {
     local screen=${1:-1280x1024x24}
+    local holder
     for n in $(seq 91 140); do
-        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+        # A display is taken while the process its lock names lives; a socket
+        # or lock left by a server that was killed is no reason to skip it
+        # (the new server clears both).
+        holder=$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)
+        [[ -n "$holder" && -d /proc/$holder ]] && continue
         Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
         xvfb_pid=$!
         export DISPLAY=":$n"
@@ -13,7 +18,7 @@ start_private_xvfb() {
         # X server of another file-system view holds its abstract socket):
         # try the next number.
         for _ in $(seq 600); do
-            [[ -e /tmp/.X11-unix/X$n ]] && return 0
+            [[ -e /tmp/.X11-unix/X$n && $(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null) == "$xvfb_pid" ]] && return 0
             kill -0 "$xvfb_pid" 2>/dev/null || continue 2
             sleep 0.1
         done

@@ -27,7 +27,20 @@ std::unique_ptr<platform::Bitmap> loadPiece(platform::Graphics& graphics, const 
 void SkinBorder::setFrameBitmap(int index, int number) {
     if (index >= 0 && index < FrameBitmap::Count)
         m_frameBitmaps[static_cast<size_t>(index)] = number;
-    m_bitmap.reset();
+    forgetPieces();
+}
+
+void SkinBorder::forgetPieces() {
+    for (auto& piece : m_pieces)
+        piece.reset();
+    m_piecesLoaded = false;
+    m_current = false;
+}
+
+void SkinBorder::compose(platform::Canvas& canvas, platform::Graphics& graphics, const SkinPackage* package,
+                         Size client) {
+    paint(canvas, graphics, package, client);
+    m_current = true;
 }
 
 //   (0,0) TL ===== TM TM TM ===== TR (W,0)
@@ -36,25 +49,30 @@ void SkinBorder::setFrameBitmap(int index, int number) {
 //         LM                      RM      copy cut to fit
 //         LB                      RB
 //         BL ===== BM BM BM ===== BR (W,H)
-void SkinBorder::compose(platform::Graphics& graphics, const SkinPackage* package, Size client) {
+void SkinBorder::paint(platform::Canvas& canvas, platform::Graphics& graphics, const SkinPackage* package,
+                       Size client) {
     const int w = client.width;
     const int h = client.height;
-    m_bitmap = graphics.createBitmap(client);
     m_sizes = {};
-    std::unique_ptr<platform::Canvas> canvas = m_bitmap ? graphics.canvasOn(*m_bitmap) : nullptr;
-    if (!canvas || !m_drawBorder)
+    if (!m_drawBorder) {
+        // Black, as a fresh picture is.
+        canvas.fillRect({0, 0, w, h}, 0);
         return;
+    }
     platform::Colour fill = package ? package->settings().colour(SkinColourString::WindowFill) : 0;
-    canvas->fillRect({0, 0, w, h}, fill);
-    std::array<std::unique_ptr<platform::Bitmap>, 12> piece;
-    for (int i = 0; i < 12; ++i)
-        piece[static_cast<size_t>(i)] = loadPiece(graphics, package, m_frameBitmaps[static_cast<size_t>(i)]);
+    canvas.fillRect({0, 0, w, h}, fill);
+    if (!m_piecesLoaded) {
+        for (size_t i = 0; i < m_pieces.size(); ++i)
+            m_pieces[i] = loadPiece(graphics, package, m_frameBitmaps[i]);
+        m_piecesLoaded = true;
+    }
+    const auto& piece = m_pieces;
     auto size = [&](int i) {
         return piece[static_cast<size_t>(i)] ? piece[static_cast<size_t>(i)]->size() : Size{};
     };
     auto draw = [&](int i, int x, int y) {
         if (piece[static_cast<size_t>(i)])
-            canvas->drawBitmap(*piece[static_cast<size_t>(i)], rectAt({0, 0}, size(i)), {x, y});
+            canvas.drawBitmap(*piece[static_cast<size_t>(i)], rectAt({0, 0}, size(i)), {x, y});
     };
     // A tile repeated along one axis between from and to, the last copy cut.
     auto tile = [&](int i, bool horizontal, int fixed, int from, int to) {
@@ -65,9 +83,9 @@ void SkinBorder::compose(platform::Graphics& graphics, const SkinPackage* packag
         for (int at = from; at < to; at += step) {
             int length = std::min(step, to - at);
             if (horizontal)
-                canvas->drawBitmap(*piece[static_cast<size_t>(i)], {0, 0, length, t.height}, {at, fixed});
+                canvas.drawBitmap(*piece[static_cast<size_t>(i)], {0, 0, length, t.height}, {at, fixed});
             else
-                canvas->drawBitmap(*piece[static_cast<size_t>(i)], {0, 0, t.width, length}, {fixed, at});
+                canvas.drawBitmap(*piece[static_cast<size_t>(i)], {0, 0, t.width, length}, {fixed, at});
         }
     };
     using namespace FrameBitmap;

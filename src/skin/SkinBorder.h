@@ -21,9 +21,9 @@ constexpr int MaskTopLeft = 12, MaskTopRight = 13, MaskBottomLeft = 14, MaskBott
 constexpr int Count = 16;
 } // namespace FrameBitmap
 
-// A skinned frame's border and shape: the twelve edge pieces composed into one
-// window-sized picture, kept until the size or the skin changes, and the
-// window's outline cut by the corner masks.
+// A skinned frame's border and shape: the twelve edge pieces painted around
+// the window (over its fill colour), and the window's outline cut by the
+// corner masks.
 class SkinBorder {
 public:
     // The package's bitmap for a piece (FrameBitmap index); -1 for none.
@@ -32,11 +32,18 @@ public:
     void setShapeWindow(bool on) { m_shapeWindow = on; }
     bool shapesWindow() const { return m_shapeWindow; }
 
-    // Drops the composed picture: the next paint composes it again.
-    void invalidate() { m_bitmap.reset(); }
-    // Composes the border for the client size into a fresh picture.
-    void compose(platform::Graphics& graphics, const SkinPackage* package, Size client);
-    const platform::Bitmap* bitmap() const { return m_bitmap.get(); }
+    // The size or the window state changed: the next paint composes it again.
+    void invalidate() { m_current = false; }
+    // The skin changed: its pieces are loaded again too.
+    void forgetPieces();
+    bool isCurrent() const { return m_current; }
+    // Paints the border for the client size onto a window-sized canvas and
+    // counts it current. Only the canvas's clip is touched.
+    void compose(platform::Canvas& canvas, platform::Graphics& graphics, const SkinPackage* package,
+                 Size client);
+    // Paints it again (under a clip, to bring back what lies under an element).
+    void paint(platform::Canvas& canvas, platform::Graphics& graphics, const SkinPackage* package,
+               Size client);
 
     int top() const { return m_sizes[0]; }
     int bottom() const { return m_sizes[1]; }
@@ -55,7 +62,11 @@ private:
     }();
     bool m_drawBorder = true;
     bool m_shapeWindow = true;
-    std::unique_ptr<platform::Bitmap> m_bitmap;
+    // The twelve edge pieces, decoded once per skin: the border is painted
+    // from them again whenever an element over it is redrawn.
+    std::array<std::unique_ptr<platform::Bitmap>, 12> m_pieces;
+    bool m_piecesLoaded = false;
+    bool m_current = false;
     std::array<int, 4> m_sizes{}; // top, bottom, left, right
 };
 

@@ -69,7 +69,7 @@ void SkinLayout::setPackage(const SkinPackage* package) {
         r.secondImage.reset();
         r.secondImageFailed = false;
     }
-    m_border.invalidate();
+    m_border.forgetPieces();
 }
 
 Rect SkinLayout::elementRect(int index) const {
@@ -284,11 +284,12 @@ std::unique_ptr<platform::Bitmap> SkinLayout::loadBitmap(int number) const {
     return m_owner->graphics().createBitmap(*dib);
 }
 
-void SkinLayout::paintBorder() {
-    if (m_border.bitmap() || !m_owner || m_client.empty())
+void SkinLayout::paintBorder(platform::Canvas& canvas) {
+    if (!m_owner || m_client.empty())
         return;
-    m_border.compose(m_owner->graphics(), m_package, m_client);
-    if (m_border.shapesWindow())
+    const bool wasCurrent = m_border.isCurrent();
+    m_border.compose(canvas, m_owner->graphics(), m_package, m_client);
+    if (!wasCurrent && m_border.shapesWindow())
         m_owner->window().setShape(windowShape());
 }
 
@@ -384,8 +385,9 @@ void SkinLayout::redrawElement(int index) {
         return;
     rect.right = rect.left + drawnWidth(index);
     background->pushClip(rect);
-    if (const platform::Bitmap* border = m_border.bitmap())
-        background->drawBitmap(*border, rect, {rect.left, rect.top});
+    // A border not current is painted whole by the compose to come.
+    if (m_border.isCurrent())
+        m_border.paint(*background, m_owner->graphics(), m_package, m_client);
     for (int k = 1; k < barCount(); ++k) {
         const SkinBar& b = m_model.bars[static_cast<size_t>(k)];
         if (!b.created)

@@ -164,8 +164,10 @@ public:
 
     // Composes the border for the client size into the cached border bitmap and
     // gives the window its shape; does nothing while the cache is valid.
-    void paintBorder();
-    const platform::Bitmap* border() const { return m_border.bitmap(); }
+    // Paints the border over the whole canvas (window-sized), and gives the
+    // window its shape when the border was not current.
+    void paintBorder(platform::Canvas& canvas);
+    bool borderCurrent() const { return m_border.isCurrent(); }
     int topBorder() const { return m_border.top(); }
     int bottomBorder() const { return m_border.bottom(); }
     int leftBorder() const { return m_border.left(); }

@@ -87,32 +87,24 @@ void SkinWindow::applyTrackingRect(const Rect& rect, TrackingMode mode) {
 // Painting
 
 bool SkinWindow::ensureBitmaps(Size size) {
-    if (m_background && m_working && size == m_bitmapSize)
+    if (m_background && size == m_bitmapSize)
         return true;
     m_backgroundCanvas.reset();
-    m_workingCanvas.reset();
     m_background = m_services.graphics.createBitmap(size);
-    m_working = m_services.graphics.createBitmap(size);
     if (m_background)
         m_backgroundCanvas = m_services.graphics.canvasOn(*m_background);
-    if (m_working)
-        m_workingCanvas = m_services.graphics.canvasOn(*m_working);
     m_bitmapSize = size;
     m_needsCompose = true;
-    return m_backgroundCanvas && m_workingCanvas;
+    return m_backgroundCanvas != nullptr;
 }
 
 void SkinWindow::compose() {
     Size size = m_bitmapSize;
     m_layout.onSize(size);
     m_layout.layout();
-    m_layout.paintBorder();
-    Rect all = rectAt({0, 0}, size);
-    if (const platform::Bitmap* border = m_layout.border())
-        m_backgroundCanvas->drawBitmap(*border, all, {0, 0});
+    m_layout.paintBorder(*m_backgroundCanvas);
     m_layout.paintBars(*m_backgroundCanvas);
-    m_workingCanvas->drawBitmap(*m_background, all, {0, 0});
-    drawTitle(true);
+    m_titleByFullPaintRule = true;
     m_needsCompose = false;
 }
 
@@ -127,35 +119,32 @@ bool SkinWindow::titleHidden(bool fullPaint) const {
            (!server.empty() && address.find(server) != std::string::npos);
 }
 
-void SkinWindow::drawTitle(bool fullPaint) {
+void SkinWindow::paintTitle(platform::Canvas& canvas, const Rect& dirty) const {
     std::optional<Rect> bar = m_layout.barRect(NamedBar::Title);
-    if (!showsTitle() || !bar || isEmpty(*bar) || !m_workingCanvas)
+    if (!showsTitle() || !bar || isEmpty(*bar))
         return;
-    m_workingCanvas->drawBitmap(*m_background, *bar, {bar->left, bar->top});
-    if (!titleHidden(fullPaint))
-        m_workingCanvas->drawText(*bar, m_title, titleFont(), titleColour());
+    const Rect part = intersect(*bar, dirty);
+    if (isEmpty(part) || titleHidden(m_titleByFullPaintRule))
+        return;
+    canvas.pushClip(part);
+    canvas.drawText(*bar, m_title, titleFont(), titleColour());
+    canvas.popClip();
 }
 
 void SkinWindow::setTitle(std::string title) {
     m_title = std::move(title);
     m_services.window.setTitle(m_title);
-    if (m_needsCompose || !m_workingCanvas)
+    // A compose to come draws it by the full paint's rules.
+    if (m_needsCompose || !m_backgroundCanvas)
         return;
-    drawTitle(false);
+    m_titleByFullPaintRule = false;
     if (std::optional<Rect> bar = m_layout.barRect(NamedBar::Title); bar && showsTitle())
         m_services.window.invalidate(*bar);
 }
 
 void SkinWindow::backgroundChanged(const Rect& rect) {
-    if (!m_workingCanvas || m_needsCompose)
+    if (!m_backgroundCanvas || m_needsCompose)
         return;
-    m_workingCanvas->drawBitmap(*m_background, rect, {rect.left, rect.top});
-    std::optional<Rect> bar = m_layout.barRect(NamedBar::Title);
-    if (bar && !isEmpty(intersect(*bar, rect))) {
-        m_workingCanvas->pushClip(rect);
-        drawTitle(true);
-        m_workingCanvas->popClip();
-    }
     m_services.window.invalidate(rect);
 }
 
@@ -175,14 +164,15 @@ void SkinWindow::onPaint(platform::Canvas& canvas, const Rect& dirty) {
     Size size = m_services.window.clientSize();
     if (size.empty() || !ensureBitmaps(size))
         return;
-    if (m_needsCompose || m_layout.isDirty() || !m_layout.border())
+    if (m_needsCompose || m_layout.isDirty() || !m_layout.borderCurrent())
         compose();
     const Region area = paintedArea();
     for (const Rect& strip : area.rects()) {
         Rect part = intersect(strip, dirty);
         if (!isEmpty(part))
-            canvas.drawBitmap(*m_working, part, {part.left, part.top});
+            canvas.drawBitmap(*m_background, part, {part.left, part.top});
     }
+    paintTitle(canvas, dirty);
 }
 
 // ---------------------------------------------------------------------------

@@ -71,7 +71,7 @@ public:
     void postToSelf(platform::MessageId id, uint64_t wparam, int64_t lparam = 0);
 
     // Used by the layout: the element's rectangle changed in the background;
-    // bring it to the working picture and the window.
+    // bring it to the window.
     void backgroundChanged(const Rect& rect);
     platform::Canvas* backgroundCanvas() { return m_backgroundCanvas.get(); }
 
@@ -121,8 +121,8 @@ public:
 private:
     void compose();
     bool ensureBitmaps(Size size);
-    // Draws the title into the working picture; fullPaint picks the rule set.
-    void drawTitle(bool fullPaint);
+    // Draws the title over the background where it meets `dirty`.
+    void paintTitle(platform::Canvas& canvas, const Rect& dirty) const;
     bool titleHidden(bool fullPaint) const;
 
     Services m_services;
@@ -134,11 +134,15 @@ private:
     Size m_minimum;
     bool m_needsCompose = true;
 
+    // Which rule set hides the title: the full paint's, until the title
+    // alone changes.
+    bool m_titleByFullPaintRule = true;
+
+    // Border and bars, window-sized. The title is drawn over it at each paint
+    // rather than into a second copy: that copy cost as much memory again.
     Size m_bitmapSize;
     std::unique_ptr<platform::Bitmap> m_background;
     std::unique_ptr<platform::Canvas> m_backgroundCanvas;
-    std::unique_ptr<platform::Bitmap> m_working;
-    std::unique_ptr<platform::Canvas> m_workingCanvas;
 };
 
 } // namespace tolva

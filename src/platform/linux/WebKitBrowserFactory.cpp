@@ -140,6 +140,9 @@ std::unique_ptr<BrowserControl> WebKitBrowserFactory::createControl(ChildWindow&
     auto control = std::make_unique<WebKitBrowserControl>(*this, WEBKIT_WEB_VIEW(view), scripts.release(),
                                                           hostWindow->widget());
     m_controls.push_back(control.get());
+    // The first view holds the early-started process now; the starter's own
+    // blank page would only cost memory there for the rest of the run.
+    m_starter.reset();
     return control;
 }
 
