@@ -11,6 +11,7 @@ namespace tolva::platform {
 Result<std::unique_ptr<LinuxPlatform>> LinuxPlatform::start(int& argc, char**& argv) {
     // Before any thread: libcurl's global state is not safe to set up later.
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    WebKitBrowserFactory::probeSandbox();
     if (!gtk_init_check(&argc, &argv))
         return Error{"There is no display to show the browser on (is DISPLAY set?)."};
     return std::unique_ptr<LinuxPlatform>(new LinuxPlatform());

@@ -8,6 +8,10 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include <sys/wait.h>
 
 namespace tolva::platform {
 
@@ -27,18 +31,25 @@ public:
     WebKitHostWindow() : GtkWidgetChild(gtk_layout_new(nullptr, nullptr)) { gtk_widget_show(widget()); }
 };
 
-// Tries the kind of sandbox WebKit builds for its web processes.
+// The try of the kind of sandbox WebKit builds for its web processes: the
+// child while it runs, then its answer.
+GPid sandboxProbe = 0;
+std::optional<bool> sandboxWorks;
+
 bool sandboxAvailable() {
-    const gchar* argv[] = {
-        "bwrap",         "--ro-bind",         "/",    "/",    "--dev", "/dev", "--proc", "/proc",
-        "--unshare-all", "--die-with-parent", "true", nullptr};
-    gint status = 0;
-    if (!g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr,
-                      static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
-                                               G_SPAWN_STDERR_TO_DEV_NULL),
-                      nullptr, nullptr, nullptr, nullptr, &status, nullptr))
-        return false;
-    return g_spawn_check_wait_status(status, nullptr);
+    if (!sandboxWorks && !sandboxProbe)
+        WebKitBrowserFactory::probeSandbox();
+    if (sandboxProbe) {
+        int status = 0;
+        pid_t ended;
+        do
+            ended = ::waitpid(sandboxProbe, &status, 0);
+        while (ended < 0 && errno == EINTR);
+        g_spawn_close_pid(sandboxProbe);
+        sandboxProbe = 0;
+        sandboxWorks = ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    return sandboxWorks.value_or(false);
 }
 
 // The engine asks for a page of the cache scheme.
@@ -63,6 +74,23 @@ void cacheSchemeRequested(WebKitURISchemeRequest* request, gpointer data) {
 }
 
 } // namespace
+
+void WebKitBrowserFactory::probeSandbox() {
+    if (sandboxProbe || sandboxWorks)
+        return;
+    const gchar* argv[] = {
+        "bwrap",         "--ro-bind",         "/",    "/",    "--dev", "/dev", "--proc", "/proc",
+        "--unshare-all", "--die-with-parent", "true", nullptr};
+    GPid child = 0;
+    if (!g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr,
+                       static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
+                                                G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+                       nullptr, nullptr, &child, nullptr)) {
+        sandboxWorks = false;
+        return;
+    }
+    sandboxProbe = child;
+}
 
 WebKitBrowserFactory::WebKitBrowserFactory(WebKitBrowserOptions options) {
     std::string data = orDefault(options.dataDirectory, g_get_user_data_dir());

@@ -34,6 +34,11 @@ public:
     WebKitBrowserFactory(const WebKitBrowserFactory&) = delete;
     WebKitBrowserFactory& operator=(const WebKitBrowserFactory&) = delete;
 
+    // Starts trying whether bubblewrap can build a sandbox here. The try takes
+    // some milliseconds; begun before the toolkit starts, it runs alongside
+    // it, and the first factory only collects the answer.
+    static void probeSandbox();
+
     std::unique_ptr<ChildWindow> createHostWindow() override;
     std::unique_ptr<BrowserControl> createControl(ChildWindow& host, BrowserControl* related) override;
     // Starts the web process now, ahead of the first control: starting it
