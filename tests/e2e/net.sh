@@ -98,24 +98,19 @@ type_address() {
     xdotool type --delay 15 "$1"
     xdotool key Return
 }
-# What the address field holds, read through the clipboard.
-address_field() {
+# copied_text X Y: clicks at that point of the window, selects all there and
+# reads it back through the clipboard.
+copied_text() {
     xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool mousemove --sync $((X + 300)) $((Y + 51)) click 1
+    xdotool mousemove --sync $((X + $1)) $((Y + $2)) click 1
     sleep 0.2
     xdotool key ctrl+a ctrl+c
     sleep 0.3
     xclip -o -selection clipboard 2>/dev/null
 }
-# What the content page says, read through the clipboard.
-page_text() {
-    xdotool windowfocus --sync "$win" 2>/dev/null
-    xdotool mousemove --sync $((X + 100)) $((Y + 150)) click 1
-    sleep 0.2
-    xdotool key ctrl+a ctrl+c
-    sleep 0.3
-    xclip -o -selection clipboard 2>/dev/null
-}
+# What the address field holds; what the content page says (its heading clicked).
+address_field() { copied_text 300 51; }
+page_text() { copied_text 100 150; }
 page_says() { page_text | grep -q "$1"; }
 broken_off="The connection was broken before the page arrived"
 # open_certificate_page URL: types URL and waits for the certificate page, from
