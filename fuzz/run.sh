@@ -31,10 +31,8 @@ if [[ ${#targets[@]} -eq 0 ]]; then
 fi
 
 "$top/scripts/deps.sh"
-launcher=()
-if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+# shellcheck source=scripts/compiler-launcher.sh
+source "$top/scripts/compiler-launcher.sh"
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DTOLVA_FUZZ=ON "${launcher[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 

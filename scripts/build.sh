@@ -6,5 +6,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
 shift || true
 "$top/scripts/deps.sh"
-cmake -S "$top" -B "$build" "$@" >/dev/null
+# shellcheck source=scripts/compiler-launcher.sh
+source "$top/scripts/compiler-launcher.sh"
+cmake -S "$top" -B "$build" "${launcher[@]}" "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"

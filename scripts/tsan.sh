@@ -10,7 +10,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build-tsan}
 tests=(test_portal test_workers)
 "$top/scripts/deps.sh"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTOLVA_SANITIZE=thread >/dev/null
+# shellcheck source=scripts/compiler-launcher.sh
+source "$top/scripts/compiler-launcher.sh"
+cmake -S "$top" -B "$build" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug -DTOLVA_SANITIZE=thread >/dev/null
 cmake --build "$build" -j"$(nproc)" --target "${tests[@]}"
 # A report makes the test's process exit with an error, so ctest fails it.
 export TSAN_OPTIONS="suppressions=$top/scripts/tsan-suppressions.txt second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
