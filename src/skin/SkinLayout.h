@@ -162,8 +162,6 @@ public:
     bool isDirty() const { return m_dirty; }
     void layout();
 
-    // Composes the border for the client size into the cached border bitmap and
-    // gives the window its shape; does nothing while the cache is valid.
     // Paints the border over the whole canvas (window-sized), and gives the
     // window its shape when the border was not current.
     void paintBorder(platform::Canvas& canvas);
